@@ -113,7 +113,7 @@ namespace
                   "--disable", "multi_agent_v2", "--disable", "apps", "--disable", "plugins"},
                  CodexInspector,
                  {"-"}})},
-        {"Codex agent, 4 agents: 3 threads per session, depth 1",
+        {"Codex agent, 4 agents: 3 threads per session, depth 1, sandboxed without asking anybody",
          [] {
              FKIVProviderArgsInput In = Input("codex", "agent");
              In.ParallelAgents = 4;
@@ -122,7 +122,7 @@ namespace
          Concat({{"exec", "--enable", "multi_agent", "--disable", "multi_agent_v2", "-c",
                   "agents.max_concurrent_threads_per_session=3", "-c", "agents.max_depth=1", "--json", "--skip-git-repo-check"},
                  CodexKivlane,
-                 {"-c", "sandbox_mode=\"workspace-write\"", "-"}})},
+                 {"-c", "sandbox_mode=\"workspace-write\"", "-c", "approval_policy=\"never\"", "-"}})},
         {"Codex review: alone, resumed session before the prompt marker, Blender linked",
          [] {
              FKIVProviderArgsInput In = Input("codex", "agent", "review");

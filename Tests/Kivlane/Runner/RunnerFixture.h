@@ -21,7 +21,8 @@ namespace KIVRunnerTest
         FKivlaneRunner Runner;
         TArray<FKIVRunEvent> Events;
 
-        // Records its standard input, its arguments (one per line) and the token it was given, then runs
+        // Records its standard input, its arguments (one per line), the token it was given and whether it
+        // was told to trust the project folder, then runs
         // Body. The n-th start writes <name>-stdin-<n>.txt and <name>-args-<n>.txt.
         FString FakeProgram(const FString& Name, const FString& Body)
         {
@@ -29,7 +30,8 @@ namespace KIVRunnerTest
                                      "n=1; while [ -e \"$here/" + Name + "-stdin-$n.txt\" ]; do n=$((n + 1)); done\n"
                                      "cat > \"$here/" + Name + "-stdin-$n.txt\"\n"
                                      "printf '%s\\n' \"$@\" > \"$here/" + Name + "-args-$n.txt\"\n"
-                                     "printf '%s' \"$KIV_MCP_TOKEN\" > \"$here/" + Name + "-token-$n.txt\"\n";
+                                     "printf '%s' \"$KIV_MCP_TOKEN\" > \"$here/" + Name + "-token-$n.txt\"\n"
+                                     "printf '%s' \"${GEMINI_CLI_TRUST_WORKSPACE-unset}\" > \"$here/" + Name + "-trust-$n.txt\"\n";
             return WriteScript(Temp / ("bin/" + Name), Prologue + Body);
         }
 

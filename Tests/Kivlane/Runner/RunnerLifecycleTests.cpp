@@ -189,6 +189,7 @@ namespace
         EXPECT_FALSE(Exists(Inspector));
         EXPECT_FALSE(Str::Contains(Recorded("claude"), BridgeToken));
         EXPECT_EQ(Recorded("claude", 1, "token"), BridgeToken);
+        EXPECT_EQ(Recorded("claude", 1, "trust"), "unset") << "only Gemini's runs trust the folder";
         EXPECT_EQ(FPlatformMisc::GetEnvironmentVariable("KIV_MCP_TOKEN"), "");
         // Every event is logged with its run, one condensed line each.
         const std::vector<std::string> Log = KIVRunnerTest::ReadLines((Runner.RunFolder + "/events.jsonl").c_str());
@@ -256,6 +257,7 @@ namespace
         StartRun(Request("gemini", "agent"));
         RunToEnd();
         EXPECT_EQ(Recorded("gemini"), "--output-format\nstream-json\n--approval-mode\nauto_edit\n");
+        EXPECT_EQ(Recorded("gemini", 1, "trust"), "true") << "a folder never trusted by hand works for the run";
         EXPECT_TRUE(KIVEditor::JsonBoolField(Last("exit"), "ok"));
         EXPECT_EQ(KIVEditor::LoadProviderSession("gemini"), "g1");
         EXPECT_TRUE(Str::Contains(Read(ProjectPath(".gemini/settings.json")), "http://127.0.0.1:45871/mcp"));

@@ -30,7 +30,8 @@ namespace KIVRunnerTest
         // Variables the runner reads: each test gets its own value, and the old one comes back after.
         static constexpr const char* IsolatedVariables[] = {"KIVLANE_DATA", "KIVLANE_STANDIN_KEYDIR", "USERPROFILE",
                                                             "NPM_CONFIG_PREFIX", "LOCALAPPDATA", "CLAUDE_CONFIG_DIR",
-                                                            "PATH", "KIV_MCP_TOKEN", "KIV_GITHUB_TOKEN", "NOTION_TOKEN"};
+                                                            "PATH", "KIV_MCP_TOKEN", "KIV_GITHUB_TOKEN", "NOTION_TOKEN",
+                                                            "GEMINI_CLI_TRUST_WORKSPACE"};
         static constexpr const char* BridgeToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
         FTempFolder Temp;

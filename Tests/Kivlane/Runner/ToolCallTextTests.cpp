@@ -44,6 +44,9 @@ namespace
             {"WebSearch", R"({"query":"OnRep"})", "", "WebSearch", "OnRep"},
             {"Read", "{}", "", "Read", ""},
             {"SlashCommand", R"({"command":"/review","count":2})", "", "SlashCommand", "/review · 2"},
+            {"ToolSearch", R"({"query":"select:mcp__kivlane__kiv_project_info, Read","max_results":2})", "", "load tools",
+             "kiv_project_info, Read"},
+            {"ToolSearch", R"({"query":"blueprint graph","max_results":5})", "", "load tools", "blueprint graph"},
         };
         for (const FClaudeToolCase& Case : Cases)
         {

@@ -12,6 +12,11 @@
 namespace
 {
     constexpr char PathListDelimiter = ':';
+    // The user who starts a Gemini run in their project trusts it for that run. Gemini reads the
+    // project's settings (where the editor's MCP entry lives) only in a trusted folder, and its
+    // --skip-trust flag comes too late for them; the variable trusts the run's folder for this one
+    // session without touching the user's trusted-folder list.
+    const FKIVEnvironment GeminiRunVariables = {{"GEMINI_CLI_TRUST_WORKSPACE", "true"}};
 
     FString WithoutTrailingSlash(FString Folder)
     {
@@ -59,6 +64,16 @@ namespace KIVEditor
         Variables.insert(Variables.end(), Connectors.begin(), Connectors.end());
         Variables.emplace_back("PATH", WithAgentInstallFolders(FPlatformMisc::GetEnvironmentVariable("PATH"),
                                                                AgentInstallFolders()));
+        return Variables;
+    }
+
+    FKIVEnvironment ProviderEnvironment(const FKIVEnvironment& Shared, const FString& Provider)
+    {
+        FKIVEnvironment Variables = Shared;
+        if (Str::EqualsIgnoreCase(Provider, "gemini"))
+        {
+            Variables.insert(Variables.end(), GeminiRunVariables.begin(), GeminiRunVariables.end());
+        }
         return Variables;
     }
 }

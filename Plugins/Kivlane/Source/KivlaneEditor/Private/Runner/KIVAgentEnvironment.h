@@ -11,6 +11,8 @@ struct FKIVBridgeInfo;
 namespace KIVEditor
 {
     FKIVEnvironment AgentEnvironment(const FKIVBridgeInfo& Bridge);
+    // Shared plus what the given program needs of its own for one run.
+    FKIVEnvironment ProviderEnvironment(const FKIVEnvironment& Shared, const FString& Provider);
     // PathList with each folder not yet among its entries put in front, the last folder first.
     FString WithAgentInstallFolders(const FString& PathList, const TArray<FString>& Folders);
     // Where the agent programs' installers put them: the home folder's .local/bin, npm's bin folder.

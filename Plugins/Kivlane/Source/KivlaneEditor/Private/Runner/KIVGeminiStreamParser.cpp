@@ -49,6 +49,25 @@ namespace
         return nullptr;
     }
 
+    // Gemini names an MCP tool "mcp_<server>_<tool>" and, as Gemini itself reads it back, the server's
+    // part ends at the first underscore. Older releases said "<server>__<tool>".
+    FKIVToolDescription SplitGeminiToolName(const FString& ToolName)
+    {
+        constexpr std::string_view McpPrefix = "mcp_";
+        const std::string_view Name = ToolName;
+        if (Str::Contains(ToolName, "__") || !Str::StartsWith(ToolName, McpPrefix))
+        {
+            return KIVEditor::SplitServerTool(Name);
+        }
+        const std::string_view Qualified = Name.substr(McpPrefix.size());
+        const size_t Split = Qualified.find('_');
+        if (Split == std::string_view::npos || Split == 0 || Split + 1 == Qualified.size())
+        {
+            return {FString(), ToolName, FString()};
+        }
+        return {FString(Qualified.substr(0, Split)), FString(Qualified.substr(Split + 1)), FString()};
+    }
+
     FKIVToolDescription DescribeGeminiTool(const FString& ToolName, const TSharedPtr<FJsonObject>& Parameters)
     {
         FKIVToolDescription Tool;
@@ -59,7 +78,7 @@ namespace
         }
         else
         {
-            Tool = KIVEditor::SplitServerTool(ToolName);
+            Tool = SplitGeminiToolName(ToolName);
             Tool.Detail = KIVEditor::SummariseToolInput(Parameters);
         }
         Tool.Detail = KIVEditor::TruncateWithEllipsis(Tool.Detail, KIVTimelineLimits::ToolDetail);

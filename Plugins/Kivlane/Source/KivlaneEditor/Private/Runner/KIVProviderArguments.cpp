@@ -161,7 +161,9 @@ namespace
         }
         else
         {
-            Append(Args, {"-c", "sandbox_mode=\"workspace-write\""});
+            // exec has nobody to ask: without "never" the program warns on every start that it rejects
+            // approval requests, and a command the sandbox blocks fails back to the model either way.
+            Append(Args, {"-c", "sandbox_mode=\"workspace-write\"", "-c", "approval_policy=\"never\""});
         }
         if (!In.Session.empty())
         {

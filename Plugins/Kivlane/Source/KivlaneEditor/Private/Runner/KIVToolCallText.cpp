@@ -19,6 +19,8 @@ namespace
         std::initializer_list<std::string_view> Tools;
         std::string_view Field;
         EKIVToolDetail Kind;
+        // The card's name where the tool's own name says little to the user; empty keeps it.
+        std::string_view CardName = {};
     };
 
     // Claude Code's built-in tools and the argument each shows.
@@ -31,7 +33,48 @@ namespace
         {{"WebFetch"}, "url", EKIVToolDetail::Text},
         {{"WebSearch"}, "query", EKIVToolDetail::Text},
         {{"Task", "Agent"}, "description", EKIVToolDetail::Text},
+        // MCP tools wait behind the tool search until the model loads them by name.
+        {{"ToolSearch"}, "query", EKIVToolDetail::ToolSearch, "load tools"},
     };
+
+    constexpr std::string_view ClaudeMcpPrefix = "mcp__";
+    constexpr std::string_view ToolSearchSelect = "select:";
+
+    // A Claude Code tool name as the user knows it: an MCP tool without its server.
+    FString ReadableClaudeToolName(std::string_view Name)
+    {
+        return Str::StartsWith(Name, ClaudeMcpPrefix) ? KIVEditor::SplitServerTool(Name.substr(ClaudeMcpPrefix.size())).Name
+                                                      : FString(Name);
+    }
+
+    FString ToolSearchDetail(const FString& Query)
+    {
+        if (!Str::StartsWith(Query, ToolSearchSelect))
+        {
+            return Query;
+        }
+        TArray<FString> Names;
+        for (const FString& Name : Str::ParseIntoArray(Query.substr(ToolSearchSelect.size()), ",", true))
+        {
+            Names.push_back(ReadableClaudeToolName(Str::TrimStartAndEnd(Name)));
+        }
+        return Str::Join(Names, ", ");
+    }
+
+    // The tools a tool search loaded: its result holds references to them, not text.
+    FString ToolReferencesText(const FJsonArray& Items)
+    {
+        TArray<FString> Names;
+        for (const TSharedPtr<FJsonValue>& Item : Items)
+        {
+            const TSharedPtr<FJsonObject> Block = KIVEditor::JsonValueObject(Item);
+            if (Str::EqualsIgnoreCase(KIVEditor::JsonStringField(Block, "type"), "tool_reference"))
+            {
+                Names.push_back(ReadableClaudeToolName(KIVEditor::JsonStringField(Block, "tool_name")));
+            }
+        }
+        return Names.empty() ? FString() : "Loaded " + Str::Join(Names, ", ");
+    }
 
     const FClaudeToolDetailRule* FindClaudeToolDetailRule(std::string_view Name)
     {
@@ -137,16 +180,16 @@ namespace KIVEditor
 {
     FKIVToolDescription DescribeClaudeTool(const FString& Name, const TSharedPtr<FJsonValue>& Input)
     {
-        constexpr std::string_view McpPrefix = "mcp__";
-        if (Str::StartsWith(Name, McpPrefix))
+        if (Str::StartsWith(Name, ClaudeMcpPrefix))
         {
-            FKIVToolDescription Description = SplitServerTool(std::string_view(Name).substr(McpPrefix.size()));
+            FKIVToolDescription Description = SplitServerTool(std::string_view(Name).substr(ClaudeMcpPrefix.size()));
             Description.Detail = SummariseToolInput(Input);
             return Description;
         }
         const FClaudeToolDetailRule* Rule = FindClaudeToolDetailRule(Name);
         const FString Detail = Rule ? ToolInputDetail(JsonValueObject(Input), Rule->Field, Rule->Kind) : SummariseToolInput(Input);
-        return {FString(), Name, TruncateWithEllipsis(Detail, KIVTimelineLimits::ToolDetail)};
+        const FString CardName = Rule && !Rule->CardName.empty() ? FString(Rule->CardName) : Name;
+        return {FString(), CardName, TruncateWithEllipsis(Detail, KIVTimelineLimits::ToolDetail)};
     }
 
     FKIVToolDescription SplitServerTool(std::string_view QualifiedName)
@@ -169,6 +212,8 @@ namespace KIVEditor
             return FirstNonEmptyLine(JsonStringField(Input, Field));
         case EKIVToolDetail::StepCount:
             return Str::Printf("%d steps", static_cast<int32>(JsonArrayField(Input, Field).size()));
+        case EKIVToolDetail::ToolSearch:
+            return ToolSearchDetail(JsonStringField(Input, Field));
         case EKIVToolDetail::Text:
             break;
         }
@@ -311,6 +356,7 @@ namespace KIVEditor
         FString Text;
         if (Content->Type == EJson::Array)
         {
+            Text = ToolReferencesText(Content->AsArray());
             for (const TSharedPtr<FJsonValue>& Item : Content->AsArray())
             {
                 const FString ItemText = JsonStringField(JsonValueObject(Item), "text");

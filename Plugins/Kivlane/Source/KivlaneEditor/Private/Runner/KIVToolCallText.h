@@ -23,6 +23,8 @@ enum class EKIVToolDetail
     FirstLine,
     ProjectPath,
     StepCount,
+    // Claude Code's tool search: "select:<name>,<name>" loads tools by name, anything else is a query.
+    ToolSearch,
 };
 
 namespace KIVEditor

@@ -321,8 +321,8 @@ bool FKivlaneRealProviderTest::RunTest(const FString&)
     const FString PromptText = FPlatformMisc::GetEnvironmentVariable("KIVLANE_TEST_PROMPT");
     if (ProviderName.empty() || PromptText.empty())
     {
-        AddInfo("Skipped: set KIVLANE_TEST_PROVIDER, KIVLANE_TEST_MODE (ask when empty) and KIVLANE_TEST_PROMPT to run a "
-                "real agent program.");
+        AddInfo("Skipped: set KIVLANE_TEST_PROVIDER, KIVLANE_TEST_MODE (ask when empty), KIVLANE_TEST_PROMPT and "
+                "KIVLANE_TEST_RESUME (1 to resume the saved session) to run a real agent program.");
         return true;
     }
     FKIVRunRequest Request;
@@ -333,7 +333,8 @@ bool FKivlaneRealProviderTest::RunTest(const FString&)
         Request.Mode = "ask";
     }
     Request.Prompt = PromptText;
-    Request.bResumeSession = false;
+    // A second round continues the conversation the first one saved, as Resume does.
+    Request.bResumeSession = FPlatformMisc::GetEnvironmentVariable("KIVLANE_TEST_RESUME") == "1";
     Request.Images = Str::ParseIntoArray(FPlatformMisc::GetEnvironmentVariable("KIVLANE_TEST_IMAGES"), ";", true);
     const FString Expected = FPlatformMisc::GetEnvironmentVariable("KIVLANE_TEST_EXPECT");
     const FString Timeout = FPlatformMisc::GetEnvironmentVariable("KIVLANE_TEST_TIMEOUT");
@@ -349,8 +350,9 @@ bool FKivlaneRealProviderTest::RunTest(const FString&)
     const FString LogPath = FPaths::Combine(KIVEditor::SavedTestsDir(), ProviderName + "-" + Request.Mode + ".jsonl");
     IFileManager::Get().Delete(LogPath, false, true, true);
     Harness->Deadline = FPlatformTime::Seconds() + WaitSeconds;
-    const bool bNoImages = Request.Images.empty();
-    ADD_LATENT_AUTOMATION_COMMAND(FFunctionLatentCommand([this, Harness, LogPath, Expected, bNoImages]() {
+    // A resumed answer may come from what the conversation already holds.
+    const bool bExpectTool = Request.Images.empty() && !Request.bResumeSession;
+    ADD_LATENT_AUTOMATION_COMMAND(FFunctionLatentCommand([this, Harness, LogPath, Expected, bExpectTool]() {
         FEvents Fresh;
         Harness->Runner.Tick(Fresh);
         for (const FKIVRunEvent& Event : Fresh)
@@ -369,7 +371,7 @@ bool FKivlaneRealProviderTest::RunTest(const FString&)
         TestFalse("Finished before the timeout", bStillRunning);
         const FKIVRunEvent Done = LastOfKind(Events, "done");
         TestTrue("The provider answered", KIVEditor::JsonBoolField(Done, "ok"));
-        if (bNoImages)
+        if (bExpectTool)
         {
             TestTrue("The provider used at least one tool", CountKind(Events, "tool") > 0);
         }

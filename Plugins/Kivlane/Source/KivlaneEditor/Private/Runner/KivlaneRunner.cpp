@@ -657,7 +657,8 @@ bool FKivlaneRunner::PreparePhaseLaunch(FString& OutError)
 bool FKivlaneRunner::StartProcess(FString& OutError)
 {
     BlenderWaitDeadline = 0.0;
-    if (!Process.Start({ExecutablePath, Arguments, KIVEditor::ProjectDirFull(), ChildEnvironment, StdinPayload}, OutError))
+    const FKIVEnvironment Environment = KIVEditor::ProviderEnvironment(ChildEnvironment, CurrentProvider());
+    if (!Process.Start({ExecutablePath, Arguments, KIVEditor::ProjectDirFull(), Environment, StdinPayload}, OutError))
     {
         return false;
     }
