@@ -38,3 +38,10 @@ if [ ! -f "$peer_tests/node_modules/.package-lock.json" ] ||
    [ "$peer_tests/package-lock.json" -nt "$peer_tests/node_modules/.package-lock.json" ]; then
   npm ci --prefix "$peer_tests" --no-audit --no-fund --loglevel=error
 fi
+
+# The agent programs of the agent peer test (Claude Code, Codex, Gemini CLI at pinned versions), likewise.
+agent_tests="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/Tests/AgentPeer"
+if [ ! -f "$agent_tests/node_modules/.package-lock.json" ] ||
+   [ "$agent_tests/package-lock.json" -nt "$agent_tests/node_modules/.package-lock.json" ]; then
+  npm ci --prefix "$agent_tests" --no-audit --no-fund --loglevel=error
+fi
