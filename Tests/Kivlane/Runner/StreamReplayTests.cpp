@@ -57,4 +57,13 @@ namespace
                                              FReplay{"codex", "codex-stream.jsonl", "codex-events.jsonl"},
                                              FReplay{"gemini", "gemini-stream.jsonl", "gemini-events.jsonl"}),
                              [](const testing::TestParamInfo<FReplay>& Info) { return std::string(Info.param.Provider); });
+
+    // Recorded from the released programs of the agent peer test, driven by the runner against the
+    // editor's bridge: Claude Code's tool search before the MCP call, Codex's MCP call from its code
+    // mode, Gemini's mcp_<server>_<tool> names.
+    INSTANTIATE_TEST_SUITE_P(Released, FStreamReplay,
+                             testing::Values(FReplay{"claude", "claude-peer-stream.jsonl", "claude-peer-events.jsonl"},
+                                             FReplay{"codex", "codex-peer-stream.jsonl", "codex-peer-events.jsonl"},
+                                             FReplay{"gemini", "gemini-peer-stream.jsonl", "gemini-peer-events.jsonl"}),
+                             [](const testing::TestParamInfo<FReplay>& Info) { return std::string(Info.param.Provider); });
 }
