@@ -108,11 +108,19 @@ namespace KIVEditor
     {
         PruneDeadRichTexts();
         const FSlateStyleSet* Style = GetSpaceStyle().get();
+        // Most blocks share a style name: look each run of equal names up once.
+        FName LastName;
+        const FTextBlockStyle* LastStyle = nullptr;
         for (auto Entry = RichTexts().Entries.rbegin(); Entry != RichTexts().Entries.rend(); ++Entry)
         {
             if (const TSharedPtr<SRichTextBlock> Block = Entry->Block.lock())
             {
-                Block->SetTextStyle(RichTextStyle(Entry->StyleName));
+                if (LastStyle == nullptr || Entry->StyleName != LastName)
+                {
+                    LastName = Entry->StyleName;
+                    LastStyle = &RichTextStyle(LastName);
+                }
+                Block->SetTextStyle(*LastStyle);
                 Block->SetDecoratorStyleSet(Style);
             }
         }
