@@ -39,12 +39,8 @@ TSharedRef<SButton> SKIVPanel::MakeGuardedIconButton(const FString& IconName, co
 TSharedRef<SComboButton> SKIVPanel::MakeIconComboButton(TSharedPtr<SComboButton>& OutCombo, const FString& IconName,
                                                         const FString& ToolTip, const FOnGetContent& MenuContent) const
 {
-    const ISlateStyle& App = FAppStyle::Get();
-    const FComboButtonStyle& Style = App.HasWidgetStyle<FComboButtonStyle>("SimpleComboButton")
-                                         ? App.GetWidgetStyle<FComboButtonStyle>("SimpleComboButton")
-                                         : FComboButtonStyle::GetDefault();
     TSharedRef<SComboButton> Combo = SNew(SComboButton)
-        .ComboButtonStyle(&Style)
+        .ComboButtonStyle(&FAppStyle::GetWidgetStyle<FComboButtonStyle>("SimpleComboButton"))
         .HasDownArrow(false)
         .ContentPadding(FMargin(5.f))
         .ToolTipText(FText::FromString(ToolTip))

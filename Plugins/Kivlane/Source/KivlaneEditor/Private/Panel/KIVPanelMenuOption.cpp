@@ -21,15 +21,11 @@ TSharedRef<SWidget> SKIVPanel::MakeMenuOption(const FString& Title, const FStrin
                                               const TFunction<void()>& Action, const TWeakPtr<SMenuAnchor>& MenuAnchor,
                                               const FString& IconName, bool bEnabled) const
 {
-    const ISlateStyle& App = FAppStyle::Get();
-    const FButtonStyle& ButtonStyle = App.HasWidgetStyle<FButtonStyle>("SimpleButton")
-                                          ? App.GetWidgetStyle<FButtonStyle>("SimpleButton")
-                                          : FButtonStyle::GetDefault();
     const TSharedRef<SWidget> Icon = IconName.empty()
                                          ? SNullWidget::NullWidget
                                          : TSharedRef<SWidget>(KIVEditor::MakeIcon(IconName, KIVEditor::ThemeColor(OptionIconHex), 14.f));
     return SNew(SButton)
-        .ButtonStyle(&ButtonStyle)
+        .ButtonStyle(&FAppStyle::GetWidgetStyle<FButtonStyle>("SimpleButton"))
         .ContentPadding(FMargin(0.f))
         .IsEnabled(bEnabled)
         .OnClicked_Lambda([this, Action, MenuAnchor] { return OnMenuItemClicked(Action, MenuAnchor); })

@@ -177,6 +177,18 @@ namespace KIVEditor
         };
         constexpr FKIVUiTextRow AskDescription = {"ask", "Understand your Unreal project", "Capisci il tuo progetto Unreal"};
 
+        template <class T>
+        void SetOrUpdateStyle(const FName& Name, const T& Value)
+        {
+            FSlateStyleSet& Style = *SpaceStyle();
+            if (bRebuilding && Style.HasWidgetStyle<T>(Name))
+            {
+                const_cast<T&>(Style.GetWidgetStyle<T>(Name)) = Value;
+                return;
+            }
+            Style.Set(Name, Value);
+        }
+
         FSlateColor FillColor(const char* Hex)
         {
             return Hex ? FSlateColor(ThemeColor(Hex)) : FSlateColor(FLinearColor::White);
@@ -244,25 +256,14 @@ namespace KIVEditor
 
         void StoreInputStyle()
         {
-            const ISlateStyle& App = FAppStyle::Get();
-            FEditableTextBoxStyle Input = App.HasWidgetStyle<FEditableTextBoxStyle>("NormalEditableTextBox")
-                                              ? App.GetWidgetStyle<FEditableTextBoxStyle>("NormalEditableTextBox")
-                                              : FEditableTextBoxStyle::GetDefault();
+            FEditableTextBoxStyle Input = FAppStyle::GetWidgetStyle<FEditableTextBoxStyle>("NormalEditableTextBox");
             Input.BackgroundImageNormal = FSlateNoResource();
             Input.BackgroundImageHovered = FSlateNoResource();
             Input.BackgroundImageFocused = FSlateNoResource();
             Input.BackgroundImageReadOnly = FSlateNoResource();
             Input.Padding = FMargin(0.f);
             Input.ForegroundColor = FSlateColor(ThemeColor("EBEBEF"));
-            FSlateStyleSet& Style = *SpaceStyle();
-            if (bRebuilding && Style.HasWidgetStyle<FEditableTextBoxStyle>("Input"))
-            {
-                const_cast<FEditableTextBoxStyle&>(Style.GetWidgetStyle<FEditableTextBoxStyle>("Input")) = Input;
-            }
-            else
-            {
-                Style.Set("Input", Input);
-            }
+            SetOrUpdateStyle<FEditableTextBoxStyle>("Input", Input);
         }
 
         FString PictureFile(const FPictureRow& Row, const FString& BaseDir, const FString& SilverDir)
@@ -306,24 +307,6 @@ namespace KIVEditor
             }
         }
 
-        template <class T>
-        const T& AppStyleOrDefault(const FName& Name)
-        {
-            const ISlateStyle& App = FAppStyle::Get();
-            return App.HasWidgetStyle<T>(Name) ? App.GetWidgetStyle<T>(Name) : T::GetDefault();
-        }
-
-        template <class T>
-        void SetOrUpdateStyle(const FName& Name, const T& Value)
-        {
-            FSlateStyleSet& Style = *SpaceStyle();
-            if (bRebuilding && Style.HasWidgetStyle<T>(Name))
-            {
-                const_cast<T&>(Style.GetWidgetStyle<T>(Name)) = Value;
-                return;
-            }
-            Style.Set(Name, Value);
-        }
     }
 
     const TSharedPtr<FSlateStyleSet>& GetSpaceStyle()
@@ -408,7 +391,7 @@ namespace KIVEditor
             const TUniquePtr<FSlateBrush> Brush(MakeRoundedBrush(Fill, Radius, OutlineHex));
             return *Brush;
         };
-        FButtonStyle Style = AppStyleOrDefault<FButtonStyle>("SimpleButton");
+        FButtonStyle Style = FAppStyle::GetWidgetStyle<FButtonStyle>("SimpleButton");
         Style.Normal = Box(NormalHex);
         Style.Hovered = Box(HoveredHex);
         Style.Pressed = Box(PressedHex);
@@ -429,7 +412,7 @@ namespace KIVEditor
             const TUniquePtr<FSlateBrush> Brush(SilverBoxBrush(SilverDir, Name, FMargin(0.25f)));
             return *Brush;
         };
-        FButtonStyle Style = AppStyleOrDefault<FButtonStyle>("SimpleButton");
+        FButtonStyle Style = FAppStyle::GetWidgetStyle<FButtonStyle>("SimpleButton");
         Style.Normal = Picture(Normal);
         Style.Hovered = Picture(Hovered);
         Style.Pressed = Picture(Pressed);
@@ -441,7 +424,7 @@ namespace KIVEditor
 
     FTextBlockStyle MakeTextStyle(const FSlateFontInfo& Font, const char* ColorHex)
     {
-        FTextBlockStyle Style = AppStyleOrDefault<FTextBlockStyle>("NormalText");
+        FTextBlockStyle Style = FAppStyle::GetWidgetStyle<FTextBlockStyle>("NormalText");
         Style.Font = Font;
         Style.ColorAndOpacity = FSlateColor(ThemeColor(ColorHex));
         return Style;

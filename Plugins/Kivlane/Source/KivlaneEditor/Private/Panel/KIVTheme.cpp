@@ -70,13 +70,6 @@ namespace KIVEditor
             Registry.LiveAtLastPrune = Registry.Entries.size();
         }
 
-        const FTextBlockStyle& RichTextStyle(const FName& StyleName)
-        {
-            const FSlateStyleSet* Style = GetSpaceStyle().get();
-            return Style && Style->HasWidgetStyle<FTextBlockStyle>(StyleName)
-                       ? Style->GetWidgetStyle<FTextBlockStyle>(StyleName)
-                       : FTextBlockStyle::GetDefault();
-        }
     }
 
     const char* LightPaletteValue(const FString& DarkHex)
@@ -118,7 +111,7 @@ namespace KIVEditor
                 if (LastStyle == nullptr || Entry->StyleName != LastName)
                 {
                     LastName = Entry->StyleName;
-                    LastStyle = &RichTextStyle(LastName);
+                    LastStyle = &SpaceTextStyle(LastName);
                 }
                 Block->SetTextStyle(*LastStyle);
                 Block->SetDecoratorStyleSet(Style);
