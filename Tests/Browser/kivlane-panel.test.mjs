@@ -23,16 +23,21 @@ test('the Kivlane panel switches theme and language in Chromium', { timeout: 180
 
     await clickText(page, 'Enter console command');
     await page.keyboard.type('KIV.OpenWorkSpace');
+    await waitForText(page, 'KIV.OpenWorkSpace');
     await page.keyboard.press('Enter');
     await waitForText(page, 'Language');
     // The icons are pictures the page loads after drawing the texts.
     await page.waitForTimeout(1000);
     const darkEnglish = await page.screenshot({ path: join(outputDir, 'kivlane-panel-dark-en.png') });
 
-    await clickText(page, /^Light$/);
+    // Each switch rebuilds the panel; the next click waits until the page shows the rebuilt one.
     await clickText(page, /^IT$/);
     await waitForText(page, 'Lingua');
-    await waitForText(page, 'Chiaro');
+    await clickText(page, /^Chiaro$/);
+    await page.waitForFunction(
+      () => [...document.querySelectorAll('#win .t')].some(node => node.textContent === 'Chiaro' &&
+        getComputedStyle(node).color === 'rgb(37, 37, 31)'),
+      null, { timeout: 20000 });
     await page.waitForTimeout(1000);
     const lightItalian = await page.screenshot({ path: join(outputDir, 'kivlane-panel-light-it.png') });
 
