@@ -3,58 +3,11 @@
 // window must be a non-blank PNG of the window's size.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
 import { readPng } from './png.mjs';
-
-const CHROMIUM = '/usr/bin/chromium';
-const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-const VIEWPORT = { width: 1200, height: 800 };
-const sourceRoot = process.env.KIV_SOURCE_ROOT ?? resolve(import.meta.dirname, '../..');
-const binDir = process.env.KIV_BIN_DIR ?? join(sourceRoot, 'build/test/bin');
-const project = join(sourceRoot, 'Samples/KivSample/KivSample.uproject');
-const outputDir = join(binDir, '..', 'browser-test');
-
-// Starts the editor and resolves with its window's address once it prints it.
-function startEditor(userData) {
-  const editor = spawn(join(binDir, 'DazadiRazeva'), [project, '-unattended', '-WindowPort=0'], {
-    env: { ...process.env, KIVLANE_DATA: userData },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  const address = new Promise((resolveAddress, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no editor window address in 60 s:\n${output}`)), 60000);
-    const scan = chunk => {
-      output += chunk;
-      const found = /Editor window: (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
-      if (found) { clearTimeout(timer); resolveAddress(found[1]); }
-    };
-    editor.stdout.on('data', scan);
-    editor.stderr.on('data', chunk => { output += chunk; });
-    editor.on('exit', code => { clearTimeout(timer); reject(new Error(`editor exited (${code}) before serving:\n${output}`)); });
-  });
-  const exited = new Promise(done => editor.on('exit', (code, signal) => done({ code, signal })));
-  return { editor, address, exited };
-}
-
-// The centre of the page element drawing a text, in page coordinates.
-async function centreOfText(page, text) {
-  const node = page.locator('#win .t', { hasText: text }).first();
-  await node.waitFor({ state: 'attached', timeout: 20000 });
-  const box = await node.boundingBox();
-  assert.ok(box, `no box for "${text}"`);
-  return { x: box.x + Math.min(box.width, 40) / 2, y: box.y + box.height / 2 };
-}
-
-async function waitForText(page, text) {
-  await page.waitForFunction(
-    wanted => [...document.querySelectorAll('#win .t')].some(node => node.textContent.includes(wanted)),
-    text, { timeout: 20000 });
-}
+import { CHROMIUM, VIEWPORT, outputDir, startEditor, openBrowser, centreOfText, waitForText } from './editor.mjs';
 
 test('the editor window works in Chromium', { timeout: 180000 }, async () => {
   assert.ok(existsSync(CHROMIUM), `${CHROMIUM} is missing: run make deps`);
@@ -64,10 +17,8 @@ test('the editor window works in Chromium', { timeout: 180000 }, async () => {
   let context;
   try {
     const url = await address;
-    context = await chromium.launchPersistentContext(join(scratch, 'chromium'), {
-      executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS, viewport: VIEWPORT,
-    });
-    const page = context.pages()[0] ?? await context.newPage();
+    let page;
+    ({ context, page } = await openBrowser(join(scratch, 'chromium')));
     await page.goto(url);
 
     const button = await centreOfText(page, 'Click me');

@@ -1,5 +1,8 @@
 #include "UI/StandIn/SMainFrame.h"
 
+#include "Core/Console/ConsoleManager.h"
+#include "Core/Logging/OutputDeviceRedirector.h"
+
 #include "UI/Framework/Docking/TabManager.h"
 #include "UI/Framework/Notifications/NotificationManager.h"
 #include "UI/Framework/ToolMenus/ToolMenus.h"
@@ -10,6 +13,7 @@
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/SButton.h"
 #include "UI/Widgets/SComboButton.h"
+#include "UI/Widgets/SEditableTextBox.h"
 #include "UI/Widgets/SImage.h"
 #include "UI/Widgets/SOverlay.h"
 #include "UI/Widgets/STextBlock.h"
@@ -124,12 +128,38 @@ void SMainFrame::Construct(const FArguments& InArgs)
                 SAssignNew(NotificationList, SVerticalBox)
             ]
         ]
+        + SVerticalBox::Slot().AutoHeight()
+        [
+            SNew(SBorder)
+            .BorderImage(FAppStyle::GetBrush("Brushes.Header"))
+            .Padding(FMargin(6.f, 3.f))
+            [
+                SAssignNew(ConsoleLine, SEditableTextBox)
+                .HintText(FText::FromString("Enter console command"))
+                .OnTextCommitted(this, &SMainFrame::OnConsoleCommitted)
+            ]
+        ]
     ];
     TabsChangedHandle = FGlobalTabmanager::Get()->OnTabsChanged().AddLambda([this] { RebuildTabs(); });
     NotificationsChangedHandle = FSlateNotificationManager::Get().OnNotificationsChanged().AddLambda([this] { RebuildNotifications(); });
     RebuildTabs();
     RebuildToolBar();
     RebuildNotifications();
+}
+
+void SMainFrame::OnConsoleCommitted(const FText& Text, ETextCommit::Type Kind)
+{
+    // As the editor's status-bar console: Enter runs the line; focus leaving keeps it for later.
+    if (Kind != ETextCommit::OnEnter || Text.ToString().empty())
+    {
+        return;
+    }
+    const FString Line = Text.ToString();
+    ConsoleLine->SetText(FText());
+    if (!IConsoleManager::Get().ProcessUserConsoleInput(Line.c_str(), *GLog, nullptr))
+    {
+        GLog->Log(FString("Command not recognized: ") + Line);
+    }
 }
 
 void SMainFrame::Tick(const FGeometry&, const double, const float)

@@ -10,6 +10,7 @@
 #include "Core/Modules/ModuleManager.h"
 #include "Core/Text/Str.h"
 #include "Core/Text/Text.h"
+#include "Panel/KIVPanelRegistration.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Python/IPythonScriptPlugin.h"
 #include "Runner/KIVInterruptedRuns.h"

@@ -5,9 +5,6 @@
 
 namespace KIVEditor
 {
-    void RegisterPanel() {}
-    void UnregisterPanel() {}
-
     void InstallOutputLogCapture() {}
     void RemoveOutputLogCapture() {}
 
@@ -61,6 +58,18 @@ namespace KIVEditor
     void SetInterruptedTaskNote(const FString&) {}
     void OnStartupAfterCrashRestart() {}
     void WriteNoRestartMarker() {}
+    // No update manifest is read in this build, so no minimum version is known.
+    bool IsBelowMinimumVersion()
+    {
+        return false;
+    }
+    void SetCrashRestartEnabled(bool bEnabled)
+    {
+        if (bEnabled)
+        {
+            UE_LOG(LogKivlane, Warning, "Kivlane: the crash watchdog is not available in this build of Kivlane.");
+        }
+    }
 
     void RestartEditor()
     {

@@ -10,10 +10,6 @@
 
 namespace KIVEditor
 {
-    // ---- Assistant panel shell ----
-    void RegisterPanel();
-    void UnregisterPanel();
-
     // ---- Run context and records ----
     void InstallOutputLogCapture();
     void RemoveOutputLogCapture();
@@ -72,6 +68,10 @@ namespace KIVEditor
     void SetInterruptedTaskNote(const FString& RunId);
     void OnStartupAfterCrashRestart();
     void WriteNoRestartMarker();
+    // True when the plug-in is older than the minimum version of the last update manifest.
+    bool IsBelowMinimumVersion();
+    // Starts the crash watchdog, or tells a running one not to restart the editor.
+    void SetCrashRestartEnabled(bool bEnabled);
 
     // ---- Engine editor facilities the stand-in does not offer yet ----
     // Restarts the editor without a prompt.

@@ -1,0 +1,66 @@
+// What the browser tests share: starting the editor on the sample project, opening its window in
+// Debian's Chromium, and finding the page elements that draw a text.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const CHROMIUM = '/usr/bin/chromium';
+const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+export const VIEWPORT = { width: 1200, height: 800 };
+export const sourceRoot = process.env.KIV_SOURCE_ROOT ?? resolve(import.meta.dirname, '../..');
+export const binDir = process.env.KIV_BIN_DIR ?? join(sourceRoot, 'build/test/bin');
+const project = join(sourceRoot, 'Samples/KivSample/KivSample.uproject');
+export const outputDir = join(binDir, '..', 'browser-test');
+
+// Starts the editor and resolves with its window's address once it prints it.
+export function startEditor(userData) {
+  const editor = spawn(join(binDir, 'DazadiRazeva'), [project, '-unattended', '-WindowPort=0'], {
+    env: { ...process.env, KIVLANE_DATA: userData },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  const address = new Promise((resolveAddress, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no editor window address in 60 s:\n${output}`)), 60000);
+    const scan = chunk => {
+      output += chunk;
+      const found = /Editor window: (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
+      if (found) { clearTimeout(timer); resolveAddress(found[1]); }
+    };
+    editor.stdout.on('data', scan);
+    editor.stderr.on('data', chunk => { output += chunk; });
+    editor.on('exit', code => { clearTimeout(timer); reject(new Error(`editor exited (${code}) before serving:\n${output}`)); });
+  });
+  const exited = new Promise(done => editor.on('exit', (code, signal) => done({ code, signal })));
+  return { editor, address, exited };
+}
+
+// A headless Chromium with the given profile folder, on its first page.
+export async function openBrowser(profileDir) {
+  const context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS, viewport: VIEWPORT,
+  });
+  const page = context.pages()[0] ?? await context.newPage();
+  return { context, page };
+}
+
+// The centre of the page element drawing a text, in page coordinates.
+export async function centreOfText(page, text) {
+  const node = page.locator('#win .t', { hasText: text }).first();
+  await node.waitFor({ state: 'attached', timeout: 20000 });
+  const box = await node.boundingBox();
+  assert.ok(box, `no box for "${text}"`);
+  return { x: box.x + Math.min(box.width, 40) / 2, y: box.y + box.height / 2 };
+}
+
+export async function clickText(page, text) {
+  const centre = await centreOfText(page, text);
+  await page.mouse.click(centre.x, centre.y);
+}
+
+export async function waitForText(page, text) {
+  await page.waitForFunction(
+    wanted => [...document.querySelectorAll('#win .t')].some(node => node.textContent === wanted || node.textContent.includes(wanted)),
+    text, { timeout: 20000 });
+}

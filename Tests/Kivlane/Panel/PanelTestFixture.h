@@ -1,0 +1,131 @@
+#pragma once
+// A fresh UI application on the manual clock, a throw-away user data folder, the English interface,
+// the dark appearance and headless panels; the plug-in is found in the repository (its pictures and
+// icons) unless a test hides it.
+#include "Bridge/KIVSettings.h"
+#include "Core/Files/Paths.h"
+#include "Core/Modules/PluginManager.h"
+#include "Core/Platform/PlatformMisc.h"
+#include "Core/Time/Clock.h"
+#include "Panel/KIVPanelRegistration.h"
+#include "Panel/KIVSpaceStyle.h"
+#include "Panel/KIVTheme.h"
+#include "Panel/SKIVPanel.h"
+#include "UI/Application/SlateApplication.h"
+#include "UI/Application/SlateLayout.h"
+#include "UI/Framework/Docking/TabManager.h"
+#include "UI/Rendering/DrawElements.h"
+#include "UI/Styling/SlateStyleSet.h"
+#include "UI/Widgets/SWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+class FKIVPanelTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        FClock::Get().SetManual();
+        FSlateApplication::Create();
+        FString Template = (std::filesystem::temp_directory_path() / "kiv-panel-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(Template.data()), nullptr);
+        Root = Template;
+        SavedData = FPlatformMisc::GetEnvironmentVariable("KIVLANE_DATA");
+        FPlatformMisc::SetEnvironmentVar("KIVLANE_DATA", (Root + "/UserData").c_str());
+        SavedPluginsDir = FPaths::EnginePluginsDir();
+        UsePluginsDir(KIV_PLUGINS_DIR);
+        KIVEditor::SetUiLanguageOverride("en");
+        KIVEditor::SetPanelTestMode(true);
+        KIVEditor::bLightPalette = false;
+    }
+
+    void TearDown() override
+    {
+        Panels.clear();
+        KIVEditor::UnregisterPanel();
+        FGlobalTabmanager::Get()->Reset();
+        FSlateApplication::Shutdown();
+        KIVEditor::bLightPalette = false;
+        KIVEditor::SetPanelTestMode(false);
+        KIVEditor::SetUiLanguageOverride("");
+        UsePluginsDir(SavedPluginsDir);
+        if (SavedData.empty())
+        {
+            FPlatformMisc::UnsetEnvironmentVar("KIVLANE_DATA");
+        }
+        else
+        {
+            FPlatformMisc::SetEnvironmentVar("KIVLANE_DATA", SavedData.c_str());
+        }
+        std::error_code Ignored;
+        std::filesystem::remove_all(Root, Ignored);
+    }
+
+    static void UsePluginsDir(const FString& Dir)
+    {
+        FPaths::SetEnginePluginsDir(Dir);
+        IPluginManager::Get().RefreshPluginsList();
+    }
+
+    // The style set as a build without the plug-in folder makes it.
+    void HidePlugin()
+    {
+        const FString Empty = Root + "/NoPlugins";
+        std::filesystem::create_directories(Empty);
+        UsePluginsDir(Empty);
+    }
+
+    // A panel kept until the test ends (before the style set is released).
+    TSharedRef<SKIVPanel> MakePanel()
+    {
+        if (!KIVEditor::GetSpaceStyle())
+        {
+            KIVEditor::CreateSpaceStyle();
+        }
+        TSharedRef<SKIVPanel> Panel = SNew(SKIVPanel);
+        Panels.push_back(Panel);
+        return Panel;
+    }
+
+    static const FSlateStyleSet& Style() { return *KIVEditor::GetSpaceStyle(); }
+
+    // Lays Content out in a shown window and paints it once.
+    static TSharedRef<SWindow> ShowAndPaint(const TSharedRef<SWidget>& Content, FVector2D Size = FVector2D(480.0, 640.0))
+    {
+        TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(Size)[Content];
+        FSlateApplication::Get().AddWindow(Window);
+        Window->LayoutWindow();
+        FSlateWindowElementList Elements;
+        Window->PaintWindow(Elements, 0.0);
+        return Window;
+    }
+
+    // Every widget of a type under Root, a widget before its children.
+    static TArray<TSharedRef<SWidget>> FindWidgets(const TSharedRef<SWidget>& Root, const FString& TypeName)
+    {
+        TArray<TSharedRef<SWidget>> Found;
+        const TFunction<void(const TSharedRef<SWidget>&)> Walk = [&](const TSharedRef<SWidget>& Widget) {
+            if (Widget->GetTypeAsString() == TypeName)
+            {
+                Found.push_back(Widget);
+            }
+            FChildren* Children = Widget->GetChildren();
+            for (int32 Index = 0; Children && Index < Children->Num(); ++Index)
+            {
+                Walk(Children->GetChildAt(Index));
+            }
+        };
+        Walk(Root);
+        return Found;
+    }
+
+    static FString Hex(const FLinearColor& Color) { return Color.ToFColorSRGB().ToHex(); }
+    static FString Hex(const FSlateColor& Color) { return Hex(Color.GetSpecifiedColor()); }
+
+    FString Root;
+    FString SavedData;
+    FString SavedPluginsDir;
+    TArray<TSharedPtr<SKIVPanel>> Panels;
+};
