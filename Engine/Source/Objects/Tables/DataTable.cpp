@@ -3,6 +3,7 @@
 #include "Core/Json/JsonObject.h"
 #include "Objects/Reflection/ClassBuilder.h"
 #include "Objects/Reflection/Property.h"
+#include "Objects/UObject/ObjectIterator.h"
 #include "Objects/UObject/ScriptStruct.h"
 
 #include <algorithm>
@@ -90,7 +91,28 @@ struct UDataTable::FRow
     std::vector<std::max_align_t> Memory;
 };
 
-UDataTable::UDataTable() = default;
+namespace
+{
+    // Row memory is laid out by properties its structure owns. At exit objects go newest first, and a
+    // structure loaded while a table was being read is newer than the table, so every table lets go of
+    // its rows first, while all structures still stand. (Made at the first table, after the object
+    // array, so it is destroyed before it.)
+    struct FReleaseRowsAtExit
+    {
+        ~FReleaseRowsAtExit()
+        {
+            for (TObjectIterator<UDataTable> It(RF_NoFlags, true, EInternalObjectFlags::None); It; ++It)
+            {
+                It->EmptyTable();
+            }
+        }
+    };
+}
+
+UDataTable::UDataTable()
+{
+    static FReleaseRowsAtExit ReleaseRows;
+}
 UDataTable::~UDataTable() = default;
 
 TArray<FName> UDataTable::GetRowNames() const
