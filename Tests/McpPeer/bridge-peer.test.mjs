@@ -60,6 +60,23 @@ function startEditor(projectFile, userData) {
   return { editor, serving, exited, log: () => output };
 }
 
+// One editor session on the project: connect, hand the client to `work`, then quit the editor cleanly.
+async function editorSession(project, userData, work) {
+  const run = startEditor(join(project, 'Peer.uproject'), userData);
+  try {
+    await run.serving;
+    const record = JSON.parse(readFileSync(join(project, '.kivlane', 'bridge.json'), 'utf8'));
+    const { client, connected } = connect(record, record.token);
+    await connected;
+    await work(client);
+    await client.close();
+  } finally {
+    run.editor.kill('SIGINT');
+    const { code } = await run.exited;
+    assert.equal(code, 0, run.log());
+  }
+}
+
 function connect(record, token) {
   const url = new URL(`http://127.0.0.1:${record.port}${record.path}`);
   const headers = token ? { Authorization: `Bearer ${token}` } : {};
@@ -109,26 +126,10 @@ test('the official MCP client speaks to the bridge', { timeout: 120000 }, async 
 test('a Blueprint built over MCP survives an editor restart', { timeout: 180000 }, async () => {
   const root = mkdtempSync(join(tmpdir(), 'kiv-mcp-blueprint-'));
   const project = await makeProject(root);
-  const projectFile = join(project, 'Peer.uproject');
   const userData = join(root, 'UserData');
   const asset = '/Game/Blueprints/BP_Peer.BP_Peer';
 
-  // One editor session: connect, hand the client to `work`, then quit the editor cleanly.
-  async function session(work) {
-    const run = startEditor(projectFile, userData);
-    try {
-      await run.serving;
-      const record = JSON.parse(readFileSync(join(project, '.kivlane', 'bridge.json'), 'utf8'));
-      const { client, connected } = connect(record, record.token);
-      await connected;
-      await work(client);
-      await client.close();
-    } finally {
-      run.editor.kill('SIGINT');
-      const { code } = await run.exited;
-      assert.equal(code, 0, run.log());
-    }
-  }
+  const session = work => editorSession(project, userData, work);
   const call = async (client, name, args) => {
     const result = await client.callTool({ name, arguments: args });
     assert.equal(result.isError, false, `${name} ${JSON.stringify(args)}: ${result.content[0].text}`);
@@ -159,6 +160,64 @@ test('a Blueprint built over MCP survives an editor restart', { timeout: 180000 
       const then = heal.pins.find(pin => pin.name === 'then');
       assert.equal(then.links.length, 1, JSON.stringify(then));
       assert.match(then.links[0], /:execute$/);
+    });
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
+// An agent makes an enum, a struct and a data table with the asset tools, fills and inspects them, and
+// finds the table again in a new editor; a type the project's asset profile switches off is refused.
+test('data assets built over MCP within the asset profile', { timeout: 180000 }, async () => {
+  const root = mkdtempSync(join(tmpdir(), 'kiv-mcp-assets-'));
+  const project = await makeProject(root);
+  const userData = join(root, 'UserData');
+  writeFileSync(join(project, '.kivlane', 'asset-profile.json'), JSON.stringify({
+    version: 1, enabledTypes: ['Enum', 'Struct', 'DataTable'], blueprints: false, cpp: false,
+  }));
+
+  const session = work => editorSession(project, userData, work);
+  const raw = (client, name, args) => client.callTool({ name, arguments: args });
+  const call = async (client, name, args) => {
+    const result = await raw(client, name, args);
+    assert.notEqual(result.isError, true, `${name} ${JSON.stringify(args)}: ${result.content[0].text}`);
+    return JSON.parse(result.content[0].text);
+  };
+  const table = '/Game/Data/DT_Items.DT_Items';
+
+  try {
+    await session(async client => {
+      const enumAsset = (await call(client, 'kiv_asset_create', { type: 'Enum', asset: '/Game/Data/E_Rarity' })).asset;
+      await call(client, 'kiv_asset_enum', { asset: enumAsset, operation: 'rename', index: 0, name: 'Common' });
+      const rarity = await call(client, 'kiv_asset_enum', { asset: enumAsset, operation: 'add', name: 'Rare' });
+      assert.deepEqual(rarity.data.entries.map(entry => entry.name), ['Common', 'Rare']);
+
+      const struct = (await call(client, 'kiv_asset_create', { type: 'Struct', asset: '/Game/Data/S_Item' })).asset;
+      const added = await call(client, 'kiv_asset_struct',
+        { asset: struct, operation: 'add', name: 'Damage', category: 'float' });
+      assert.equal(added.data.valid, true);
+      await call(client, 'kiv_asset_save', { asset: struct });
+      await call(client, 'kiv_asset_save', { asset: enumAsset });
+
+      await call(client, 'kiv_asset_create',
+        { type: 'DataTable', asset: '/Game/Data/DT_Items', factoryProperties: { Struct: struct } });
+      const damage = added.data.fields.find(field => field.name === 'Damage').internalName;
+      await call(client, 'kiv_asset_table', { asset: table, operation: 'upsert', row: 'Sword', values: { Damage: '12.5' } });
+      await call(client, 'kiv_asset_table', { asset: table, operation: 'upsert', row: 'Axe', values: {} });
+      const inspected = await call(client, 'kiv_asset_inspect', { asset: table });
+      assert.deepEqual(inspected.data.rows.map(row => row.name), ['Sword', 'Axe']);
+      assert.equal(inspected.data.rows[0].values[damage], '12.500000');
+      assert.equal((await call(client, 'kiv_asset_save', { asset: table })).saved, true);
+
+      const refused = await raw(client, 'kiv_asset_create', { type: 'StringTable', asset: '/Game/Data/ST_Text' });
+      assert.equal(refused.isError, true);
+      assert.equal(refused.content[0].text, 'StringTable is disabled in Ostrelle Assets for this project.');
+    });
+
+    await session(async client => {
+      const inspected = await call(client, 'kiv_asset_inspect', { asset: table });
+      assert.equal(inspected.data.rowCount, 2, JSON.stringify(inspected.data));
+      assert.ok(Object.values(inspected.data.rows[0].values).includes('12.500000'), JSON.stringify(inspected.data.rows));
     });
   } finally {
     rmSync(root, { recursive: true, force: true });

@@ -45,6 +45,18 @@ namespace
         return (BinDir.empty() ? FPlatformMisc::ExecutableDir() : BinDir + "/") + "KivToolTextGen";
     }
 
+    // The words of one generated array's body ("0x1234, 0xabcd, ...").
+    TArray<uint16> ParseWords(const std::string& Body)
+    {
+        TArray<uint16> Words;
+        const std::regex WordPattern("0x([0-9a-f]{4})");
+        for (std::sregex_iterator W(Body.begin(), Body.end(), WordPattern), End; W != End; ++W)
+        {
+            Words.push_back(static_cast<uint16>(std::stoul((*W)[1], nullptr, 16)));
+        }
+        return Words;
+    }
+
     // The texts the generated table holds, by tool name, unscrambled with the table's own seeds.
     std::map<FString, std::pair<FString, FString>> DecodeTable(const FString& Source)
     {
@@ -52,13 +64,7 @@ namespace
         const std::regex ArrayPattern(R"(const uint16 (W\d+)\[\] = \{([^}]*)\};)");
         for (std::sregex_iterator It(Source.begin(), Source.end(), ArrayPattern), End; It != End; ++It)
         {
-            TArray<uint16>& Words = Arrays[(*It)[1]];
-            const std::string Body = (*It)[2];
-            const std::regex WordPattern("0x([0-9a-f]{4})");
-            for (std::sregex_iterator W(Body.begin(), Body.end(), WordPattern), WEnd; W != WEnd; ++W)
-            {
-                Words.push_back(static_cast<uint16>(std::stoul((*W)[1], nullptr, 16)));
-            }
+            Arrays[(*It)[1]] = ParseWords((*It)[2]);
         }
         auto Decode = [&Arrays](const std::string& Seed, const std::string& Array) {
             return KIVScrambledText::Unscramble(Arrays[Array], static_cast<uint32>(std::stoul(Seed, nullptr, 16)));
@@ -120,6 +126,22 @@ TEST_F(FKivlaneBridgeToolTextGen, TableHoldsTheTextsScrambled)
     EXPECT_NE(Generated.Source.find("{\"pie\", \"kiv_pie_status\""), FString::npos);
 }
 
+TEST_F(FKivlaneBridgeToolTextGen, DocumentsAreScrambledUnderTheirName)
+{
+    WriteFile(Root + "/catalog.data.json", R"({"types": [{"id": "Readable-Marker"}]})");
+    const FGenerated Generated = Run({"catalog.data.json"});
+    ASSERT_EQ(Generated.ExitCode, 0) << Generated.Errors;
+    EXPECT_EQ(Generated.Source.find("Readable-Marker"), FString::npos);
+    const std::regex RowPattern(R"re(\{"catalog", \{0x([0-9a-f]{8})u, (W\d+), \d+\}\})re");
+    std::smatch Row;
+    ASSERT_TRUE(std::regex_search(Generated.Source, Row, RowPattern)) << Generated.Source;
+    const std::regex ArrayPattern("const uint16 " + Row[2].str() + R"(\[\] = \{([^}]*)\};)");
+    std::smatch Array;
+    ASSERT_TRUE(std::regex_search(Generated.Source, Array, ArrayPattern));
+    EXPECT_EQ(KIVScrambledText::Unscramble(ParseWords(Array[1]), static_cast<uint32>(std::stoul(Row[1], nullptr, 16))),
+              R"({"types":[{"id":"Readable-Marker"}]})");
+}
+
 TEST_F(FKivlaneBridgeToolTextGen, BadEntriesFailTheBuild)
 {
     struct FCase
@@ -146,6 +168,7 @@ TEST_F(FKivlaneBridgeToolTextGen, BadEntriesFailTheBuild)
          "KIV_A: the name is used twice"},
         {"not a catalogue", "a.tools.json", "[]", "expected an object with a \"tools\" array"},
         {"file name", "a.json", R"({"tools": []})", "expected a file named <family>.tools.json"},
+        {"document", "a.data.json", "[1]", "expected a JSON object"},
     };
     for (const FCase& Case : Cases)
     {

@@ -50,10 +50,8 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         {"kiv_pie_status", "Play In Editor tools"},
         {"kiv_pie_control", "Play In Editor tools"},
         {"kiv_replication_audit", "Play In Editor tools"},
-        {"kiv_asset_save", "asset and data tools"},
-        {"KIV_ASSET_anything", "asset and data tools"},
         {"kiv_blueprint_graph", "Blueprint graph tools"},
-        {"kiv_enhanced_input", "asset and data tools"},
+        {"kiv_enhanced_input", "data tools"},
         {"kiv_output_log", "editor context tools"},
         {"kiv_mesh_bake", "plan and profiling tools"},
         {"kiv_gen_job", "content generation tools"},
@@ -75,8 +73,9 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
     {
         EXPECT_EQ(Dispatch(Tool).Text.rfind(FString(Tool) + " is not available in this build", 0), 0u) << Tool;
     }
-    // The Blueprint core tools answer for themselves: without an asset, their own prologue refusal.
-    for (const char* Tool : {"kiv_blueprint_inspect", "kiv_blueprint_edit"})
+    // The Blueprint core tools and the asset tools answer for themselves: without an asset, their own
+    // prologue refusal.
+    for (const char* Tool : {"kiv_blueprint_inspect", "kiv_blueprint_edit", "kiv_asset_save", "KIV_ASSET_anything"})
     {
         EXPECT_EQ(Dispatch(Tool).Text, "Asset must be under /Game/") << Tool;
     }

@@ -57,9 +57,22 @@ namespace
         return nullptr;
     }
 
+    // The asset tools, offered first, then the core tools.
+    const TArray<FString> AssetList = {"kiv_asset_catalog", "kiv_asset_inspect", "kiv_asset_create",
+                                       "kiv_asset_edit",    "kiv_asset_import",  "kiv_asset_save",
+                                       "kiv_asset_enum",    "kiv_asset_struct",  "kiv_asset_table",
+                                       "kiv_asset_curve",   "kiv_asset_string_table", "kiv_asset_curve_table"};
     const TArray<FString> CoreList = {"kiv_project_info", "kiv_assets_search",   "kiv_blueprint_inspect",
                                       "kiv_blueprint_edit", "kiv_python",        "kiv_python_validate",
                                       "kiv_console",      "kiv_index_search"};
+
+    TArray<FString> Joined(TArray<FString> First, const TArray<FString>& Then)
+    {
+        First.insert(First.end(), Then.begin(), Then.end());
+        return First;
+    }
+
+    const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect"};
 }
 
 class FKivlaneBridgeToolList : public FBridgeHttpTest
@@ -88,7 +101,7 @@ protected:
 TEST_F(FKivlaneBridgeToolList, CoreEntriesInOrderAndNoControlTool)
 {
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    EXPECT_EQ(Names(Tools), CoreList);
+    EXPECT_EQ(Names(Tools), Joined(AssetList, CoreList));
     for (const TSharedPtr<FJsonValue>& Tool : Tools)
     {
         const TSharedPtr<FJsonObject> Item = Tool->AsObject();
@@ -110,8 +123,8 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 {
     RegisterEngineTools();
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    TArray<FString> Expected = CoreList;
-    Expected.insert(Expected.end(), {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
+    const TArray<FString> Expected =
+        Joined(Joined(AssetList, CoreList), {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
     EXPECT_EQ(Names(Tools), Expected);
     EXPECT_EQ(Json::WriteCondensed(Entry(Tools, "list_toolsets")),
               "{\"name\":\"list_toolsets\",\"description\":\"Lists toolsets.\",\"inputSchema\":{\"type\":\"object\","
@@ -125,9 +138,9 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
     EXPECT_EQ(KIVEditor::EngineMcpToolCount(), 5);
 
     const FJsonArray ReadOnly = KIVEditor::BuildReadOnlyToolList();
-    EXPECT_EQ(Names(ReadOnly), (TArray<FString>{"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
-                                                "kiv_python_validate", "kiv_index_search", "list_toolsets",
-                                                "describe_toolset"}));
+    EXPECT_EQ(Names(ReadOnly), Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
+                                                        "kiv_python_validate", "kiv_index_search", "list_toolsets",
+                                                        "describe_toolset"}));
 }
 
 TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
@@ -135,12 +148,12 @@ TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
     RegisterEngineTools();
     EnableProtectedMode();
     EXPECT_EQ(Names(KIVEditor::BuildToolList()),
-              (TArray<FString>{"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
-                               "kiv_python_validate", "kiv_index_search"}));
+              Joined(AssetList, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
+                                 "kiv_python_validate", "kiv_index_search"}));
     // The Inspector still lists the toolset listings; calling them is refused in protected mode.
     EXPECT_EQ(Names(KIVEditor::BuildReadOnlyToolList()),
-              (TArray<FString>{"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_python_validate",
-                               "kiv_index_search", "list_toolsets", "describe_toolset"}));
+              Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
+                                      "kiv_python_validate", "kiv_index_search", "list_toolsets", "describe_toolset"}));
 }
 
 TEST(KivlaneBridgeReadOnly, ReadOnlyToolTable)

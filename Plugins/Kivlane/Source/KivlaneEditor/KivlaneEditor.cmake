@@ -2,7 +2,9 @@
 
 # The tool families' tools/list texts are plain data next to each family (<family>.tools.json) and are
 # compiled into a scrambled table, so the shipped binary holds no readable catalogue.
-file(GLOB_RECURSE kiv_tool_text_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Private/*.tools.json)
+# Bundled documents (<name>.data.json) are scrambled the same way.
+file(GLOB_RECURSE kiv_tool_text_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Private/*.tools.json
+  ${CMAKE_CURRENT_LIST_DIR}/Private/*.data.json)
 list(SORT kiv_tool_text_files)
 add_executable(KivToolTextGen
   ${CMAKE_CURRENT_LIST_DIR}/../../Tools/KivToolTextGen/KivToolTextGen.cpp

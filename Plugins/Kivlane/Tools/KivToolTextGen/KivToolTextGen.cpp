@@ -1,5 +1,7 @@
 // Build step of the editor module: turns the tool families' <family>.tools.json files into the scrambled
-// table behind KIVToolCatalogue. Usage: KivToolTextGen <output.cpp> [<family>.tools.json ...]
+// table behind KIVToolCatalogue, and each bundled <name>.data.json document (a JSON object the module
+// reads at run time) into a scrambled text of its own.
+// Usage: KivToolTextGen <output.cpp> [<family>.tools.json | <name>.data.json ...]
 //
 // A bad entry fails the build here, naming the file and the tool, rather than reaching an agent as a
 // tools/list that its MCP client rejects whole.
@@ -18,7 +20,8 @@
 
 namespace
 {
-    constexpr const char* DataSuffix = ".tools.json";
+    constexpr const char* ToolsSuffix = ".tools.json";
+    constexpr const char* DocumentSuffix = ".data.json";
     constexpr int32 WordsPerLine = 12;
     constexpr size_t MaxNameLength = 128;
 
@@ -31,6 +34,13 @@ namespace
         });
     }
 
+    // The file name without Suffix; empty when it does not end so.
+    FString StemOf(const FString& Name, const char* Suffix)
+    {
+        return Str::EndsWith(Name, Suffix, ESearchCase::CaseSensitive) ? Name.substr(0, Name.size() - strlen(Suffix))
+                                                                       : FString();
+    }
+
     struct FToolEntry
     {
         FString Family;
@@ -39,9 +49,16 @@ namespace
         FString InputSchema;
     };
 
+    struct FDocument
+    {
+        FString Name;
+        FString Text;
+    };
+
     struct FReader
     {
         TArray<FToolEntry> Entries;
+        TArray<FDocument> Documents;
         TCaseInsensitiveSet Names;
         FString Error;
 
@@ -77,25 +94,58 @@ namespace
             return true;
         }
 
-        bool ReadFile(const FString& File)
+        // The file's JSON object, or null with the error set to Expected and the parser's reason.
+        TSharedPtr<FJsonObject> ReadObject(const FString& File, const FString& Expected)
         {
-            const FString Name = FPaths::GetCleanFilename(File);
-            const FString Family = Name.substr(0, Name.size() - std::min(Name.size(), strlen(DataSuffix)));
-            if (!Str::EndsWith(Name, DataSuffix, ESearchCase::CaseSensitive) || !IsPlainName(Family))
-            {
-                return Fail(File, "expected a file named <family>.tools.json");
-            }
             FString Text;
             if (!FFileHelper::LoadFileToString(Text, File))
             {
-                return Fail(File, "cannot be read");
+                Fail(File, "cannot be read");
+                return nullptr;
             }
             FString ParseError;
-            const TSharedPtr<FJsonObject> Root = Json::ParseObject(Text, &ParseError);
-            const FJsonArray* Tools = nullptr;
-            if (!Root || !Root->TryGetArrayField("tools", Tools))
+            TSharedPtr<FJsonObject> Root = Json::ParseObject(Text, &ParseError);
+            if (!Root)
             {
-                return Fail(File, "expected an object with a \"tools\" array " + ParseError);
+                Fail(File, Expected + " " + ParseError);
+            }
+            return Root;
+        }
+
+        bool ReadDocument(const FString& File, const FString& Name)
+        {
+            const TSharedPtr<FJsonObject> Root = ReadObject(File, "expected a JSON object");
+            if (!Root)
+            {
+                return false;
+            }
+            Documents.push_back({Name, Json::WriteCondensed(Root)});
+            return true;
+        }
+
+        bool ReadFile(const FString& File)
+        {
+            const FString Name = FPaths::GetCleanFilename(File);
+            const FString Document = StemOf(Name, DocumentSuffix);
+            if (IsPlainName(Document))
+            {
+                return ReadDocument(File, Document);
+            }
+            const FString Family = StemOf(Name, ToolsSuffix);
+            if (!IsPlainName(Family))
+            {
+                return Fail(File, "expected a file named <family>.tools.json or <name>.data.json");
+            }
+            const FString Expected = "expected an object with a \"tools\" array";
+            const TSharedPtr<FJsonObject> Root = ReadObject(File, Expected);
+            if (!Root)
+            {
+                return false;
+            }
+            const FJsonArray* Tools = nullptr;
+            if (!Root->TryGetArrayField("tools", Tools))
+            {
+                return Fail(File, Expected);
             }
             for (const TSharedPtr<FJsonValue>& Tool : *Tools)
             {
@@ -129,11 +179,23 @@ namespace
         return Str::Printf("{0x%08xu, %s, %d}", Seed, Array.c_str(), static_cast<int32>(Words.size()));
     }
 
-    FString GenerateSource(const TArray<FToolEntry>& Entries)
+    FString GenerateDocuments(FString& Arrays, int32& NextArray, const TArray<FDocument>& Documents)
+    {
+        FString Rows;
+        for (const FDocument& Document : Documents)
+        {
+            const FString Text = AppendText(Arrays, NextArray, Document.Text, "data/" + Document.Name);
+            Rows += Str::Printf("        {\"%s\", %s},\n", Document.Name.c_str(), Text.c_str());
+        }
+        return Rows;
+    }
+
+    FString GenerateSource(const TArray<FToolEntry>& Entries, const TArray<FDocument>& Documents)
     {
         FString Arrays;
         FString Rows;
         int32 NextArray = 0;
+        const FString DocumentRows = GenerateDocuments(Arrays, NextArray, Documents);
         for (const FToolEntry& Entry : Entries)
         {
             const FString Key = Entry.Family + "/" + Entry.Name;
@@ -144,12 +206,17 @@ namespace
         }
         FString Out = "// Generated by KivToolTextGen from the .tools.json files of the editor module. Do not edit.\n"
                       "#include \"Bridge/KIVToolCatalogue.h\"\n\n";
-        if (Entries.empty())
-        {
-            return Out + "std::span<const FKIVToolText> KIVToolCatalogue::All()\n{\n    return {};\n}\n";
-        }
-        Out += "namespace\n{\n" + Arrays + "\n    const FKIVToolText Entries[] = {\n" + Rows + "    };\n}\n\n";
-        return Out + "std::span<const FKIVToolText> KIVToolCatalogue::All()\n{\n    return Entries;\n}\n";
+        // A zero-length array is not C++: an empty table gets one unused row and an empty span.
+        Out += "namespace\n{\n" + Arrays + "\n    const FKIVToolText Entries[] = {\n" +
+               (Entries.empty() ? FString("        {\"\", \"\", {}, {}},\n") : Rows) +
+               "    };\n\n    const FKIVDataText Documents[] = {\n" +
+               (Documents.empty() ? FString("        {\"\", {}},\n") : DocumentRows) + "    };\n}\n\n";
+        Out += Str::Printf("std::span<const FKIVToolText> KIVToolCatalogue::All()\n{\n    return "
+                           "std::span<const FKIVToolText>(Entries, %d);\n}\n\n",
+                           static_cast<int32>(Entries.size()));
+        return Out + Str::Printf("std::span<const FKIVDataText> KIVToolCatalogue::AllData()\n{\n    return "
+                                 "std::span<const FKIVDataText>(Documents, %d);\n}\n",
+                                 static_cast<int32>(Documents.size()));
     }
 }
 
@@ -170,7 +237,7 @@ int main(int ArgC, char** ArgV)
         }
     }
     FString Error;
-    if (!FFileHelper::SaveStringToFileAtomic(GenerateSource(Reader.Entries), ArgV[1],
+    if (!FFileHelper::SaveStringToFileAtomic(GenerateSource(Reader.Entries, Reader.Documents), ArgV[1],
                                              FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, &Error))
     {
         std::fprintf(stderr, "KivToolTextGen: cannot write %s: %s\n", ArgV[1], Error.c_str());

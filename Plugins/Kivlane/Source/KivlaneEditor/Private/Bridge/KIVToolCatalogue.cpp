@@ -45,4 +45,16 @@ namespace KIVToolCatalogue
         }
         return Count;
     }
+
+    FString FindDataText(std::string_view Name)
+    {
+        for (const FKIVDataText& Document : AllData())
+        {
+            if (Document.Name == Name)
+            {
+                return Document.Text.Unscramble();
+            }
+        }
+        return FString();
+    }
 }

@@ -7,6 +7,9 @@
 //   {"tools": [{"name": "kiv_x", "description": "...", "inputSchema": {"type": "object", ...}}]}
 // The family is the file name without ".tools.json"; tool names are unique across all files, and
 // every inputSchema must be an object schema (the build fails otherwise).
+//
+// A bundled document the module reads at run time (<name>.data.json, a JSON object) is scrambled the
+// same way and found by its name.
 #include "Core/CoreTypes.h"
 #include "Core/Json/JsonValue.h"
 
@@ -30,6 +33,12 @@ struct FKIVToolText
     FKIVScrambledWords InputSchema;
 };
 
+struct FKIVDataText
+{
+    const char* Name;
+    FKIVScrambledWords Text;
+};
+
 namespace KIVToolCatalogue
 {
     // Every entry, files in path order, entries in file order. Defined by the generated table.
@@ -39,4 +48,9 @@ namespace KIVToolCatalogue
     const FKIVToolText* Find(std::string_view Name);
     // Appends the tools/list entries of one family, in file order; returns how many.
     int32 AppendFamily(FJsonArray& Tools, std::string_view Family);
+
+    // Every bundled document, files in path order. Defined by the generated table.
+    std::span<const FKIVDataText> AllData();
+    // The document's condensed JSON text, unscrambled; empty when no document has that name.
+    FString FindDataText(std::string_view Name);
 }

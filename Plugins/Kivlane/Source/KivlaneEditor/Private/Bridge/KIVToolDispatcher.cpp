@@ -1,5 +1,6 @@
 #include "Bridge/KIVToolDispatcher.h"
 
+#include "Assets/KIVAssetTools.h"
 #include "Bridge/CoreTools/KIVCoreTools.h"
 #include "Bridge/KIVToolArgs.h"
 #include "Core/Logging/LogMacros.h"

@@ -1,5 +1,6 @@
 #include "Bridge/KIVToolList.h"
 
+#include "Assets/KIVAssetTools.h"
 #include "Bridge/KIVEngineMcpBridge.h"
 #include "Bridge/KIVSafety.h"
 #include "Bridge/KIVToolArgs.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Services of the asset-profile, asset-index and Blueprint-review subsystems that the Blueprint core
+// Services of the asset-index and Blueprint-review subsystems that the Blueprint core
 // tools call. Each answers for a build without that subsystem and moves to its subsystem's folder when
 // that subsystem is built.
 #include "Core/CoreTypes.h"
@@ -8,18 +8,9 @@ class FJsonObject;
 class UBlueprint;
 class UK2Node_CustomEvent;
 class UObject;
-struct FEdGraphPinType;
 
 namespace KIVEditor
 {
-    // No asset profile exists in this build, so nothing restricts Blueprint editing.
-    bool IsBlueprintEditingEnabled(FString& OutRefusal);
-    bool IsAssetClassEnabled(const UObject* Asset, FString& OutRefusal);
-
-    // Reads `category` (default none: refused), `subtype` (object path of a struct, class or enum) and
-    // `container` ("array", "set"; anything else is single). Covers the basic categories only.
-    bool ParsePinType(const TSharedPtr<FJsonObject>& Spec, FEdGraphPinType& OutType, FString& OutRefusal);
-
     // No asset index exists in this build: nothing to refresh.
     void RefreshIndexedAsset(const UObject* Asset);
 

@@ -17,7 +17,7 @@ namespace
     const char* const KnowledgeFamily = "project knowledge tools";
     const char* const GraphFamily = "Blueprint graph tools";
     const char* const ReviewFamily = "Blueprint review tools";
-    const char* const AssetFamily = "asset and data tools";
+    const char* const AssetFamily = "data tools";
     const char* const PieFamily = "Play In Editor tools";
     const char* const CppFamily = "C++ agent tools";
     const char* const GenerationFamily = "content generation tools";
@@ -153,12 +153,7 @@ namespace KIVEditor
     }
     void AppendBlueprintAuthoringTools(FJsonArray&) {}
 
-    // ---- Asset, data and mesh tools ----
-    FKIVToolResult ExecuteAssetTool(const FString& Name, const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult(Name, AssetFamily);
-    }
-    void AppendAssetTools(FJsonArray&) {}
+    // ---- Data, input and mesh tools ----
     bool IsDataToolName(const FString& Name)
     {
         return IsToolNameIn(Name, {"kiv_gameplay_tags", "kiv_enhanced_input", "kiv_data_assets"});

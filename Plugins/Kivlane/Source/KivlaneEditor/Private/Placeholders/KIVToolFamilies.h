@@ -53,9 +53,7 @@ namespace KIVEditor
     FKIVToolResult ExecuteBlueprintAuthoringTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
     void AppendBlueprintAuthoringTools(FJsonArray& Tools);
 
-    // ---- Asset, data and mesh tools ----
-    FKIVToolResult ExecuteAssetTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
-    void AppendAssetTools(FJsonArray& Tools);
+    // ---- Data, input and mesh tools ----
     bool IsDataToolName(const FString& Name);
     bool IsDataToolReadOnly(const FString& Name);
     FKIVToolResult ExecuteDataTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);

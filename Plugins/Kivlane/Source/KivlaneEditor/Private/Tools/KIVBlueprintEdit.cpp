@@ -1,5 +1,7 @@
 #include "Tools/KIVBlueprintEdit.h"
 
+#include "Assets/KIVAssetProfile.h"
+#include "Assets/KIVPinTypeJson.h"
 #include "Bridge/KIVSafety.h"
 #include "Bridge/KIVToolArgs.h"
 #include "Core/Json/JsonObject.h"
@@ -116,8 +118,8 @@ namespace
                                  const TSharedPtr<FJsonObject>& Arguments)
     {
         FString Refusal;
-        if (!KIVEditor::IsBlueprintEditingEnabled(Refusal) ||
-            !KIVEditor::IsAssetClassEnabled(UBlueprint::StaticClass(), Refusal))
+        // The gate judges objects; a Blueprint not made yet is judged by the class's default object.
+        if (!KIVEditor::IsAssetClassEnabled(UBlueprint::StaticClass()->GetDefaultObject(), Refusal))
         {
             return Refuse(Refusal);
         }
