@@ -9,12 +9,18 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogKIV, Log, All);
 
-FServiceContext::~FServiceContext()
+FServiceContext::~FServiceContext() { Shutdown(); }
+
+void FServiceContext::Shutdown()
 {
-    std::lock_guard<std::mutex> Guard(Lock);
-    Services.clear();
-    Config.clear();
-    AssetRegistry = nullptr;
+    // Moved out first: a service released here may release the last other reference to this context.
+    TCaseInsensitiveMap<TSharedPtr<FServiceBase>> Released;
+    {
+        std::lock_guard<std::mutex> Guard(Lock);
+        Released.swap(Services);
+        Config.clear();
+        AssetRegistry = nullptr;
+    }
 }
 
 void FServiceContext::RegisterService(const FString& Name, TSharedPtr<FServiceBase> Service)

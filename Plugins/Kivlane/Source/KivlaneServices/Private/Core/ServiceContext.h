@@ -24,6 +24,9 @@ public:
     TSharedPtr<FServiceBase> GetService(const FString& Name) const;
     void SetConfigValue(const FString& Key, const FString& Value);
     FString GetConfigValue(const FString& Key, const FString& DefaultValue) const;
+    // Releases the services and the configuration. Each service holds the context, so without this
+    // neither would ever be freed.
+    void Shutdown();
     // Loaded on first request, then kept.
     IAssetRegistry* GetAssetRegistry() const;
 
