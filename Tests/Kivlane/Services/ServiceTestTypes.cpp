@@ -17,3 +17,15 @@ IMPLEMENT_UCLASS(UKivTestAbstractService, "/Script/KivlaneServices", CLASS_Abstr
 IMPLEMENT_UCLASS(UKivTestForeignService, "/Script/KivTests", CLASS_None, [](TClassBuilder<UKivTestForeignService>& B) {
     StaticFunction(B, "Echo", &UKivTestForeignService::Echo, "Text").Meta("AICallable");
 })
+
+IMPLEMENT_UCLASS(UKivTestDriftingToolset, "/Script/KivTests", CLASS_None, [](TClassBuilder<UKivTestDriftingToolset>& B) {
+    B.Meta("ToolTip", "Drifting.\n"
+                      "- echo(text) - answers: the text\n"
+                      "- Usage: nothing claimed here\n"
+                      "- shout / whisper: two methods that do not exist\n"
+                      "- no colon here, so it names read/write\n"
+                      "- shout(): the same missing method again\n"
+                      "Example: unreal.KivTestEchoService.echo('a'), unreal.KivTestEchoService.yell('a'), "
+                      "unreal.NoSuchService.run()");
+    StaticFunction(B, "Echo", &UKivTestDriftingToolset::Echo, "Text");
+})

@@ -28,3 +28,11 @@ class UKivTestForeignService : public UToolsetDefinition
 public:
     static FString Echo(const FString& Text) { return Text; }
 };
+
+// Outside the audited package: its docstring drifts on purpose.
+class UKivTestDriftingToolset : public UToolsetDefinition
+{
+    DECLARE_UCLASS(UKivTestDriftingToolset, UToolsetDefinition)
+public:
+    static FString Echo(const FString& Text) { return Text; }
+};

@@ -56,7 +56,6 @@ namespace
             return FString();
         }
         const TSharedPtr<FJsonObject> Project = Json::ParseObject(Text);
-        FString Association;
         const TSharedPtr<FJsonValue> Field = Project ? Project->TryGetField("EngineAssociation") : nullptr;
         return Field && Field->Type == EJson::String ? Field->AsString() : FString();
     }
