@@ -94,8 +94,9 @@ void FToolRegistry::RegisterTool(const FToolRegistration& Registration)
 {
     if (!bInitialized)
     {
+        // No log line here: queued registrations arrive from other files' static initialisers, which
+        // may run before this file's log category is constructed.
         Registrations.push_back(Registration);
-        UE_LOG(LogToolRegistry, Verbose, "Queued tool for registration: %s", Registration.Name.c_str());
         return;
     }
     if (AddTool(Registration))
