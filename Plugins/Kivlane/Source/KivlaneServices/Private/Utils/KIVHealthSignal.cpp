@@ -1,5 +1,6 @@
 #include "Utils/KIVHealthSignal.h"
 
+#include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Platform/PlatformMisc.h"
@@ -31,12 +32,36 @@ namespace
     std::atomic<bool> bStopRequested{false};
     // Game thread only.
     double LastMcpQuery = 0.0;
-    TUniquePtr<std::thread> Worker;
     FTSTicker::FDelegateHandle TickerHandle;
+    // Fixed at Start: the heartbeat belongs to the project that was open then.
+    FString HealthPath;
 
     // Lets Stop cut the worker's wait short.
     std::mutex WakeMutex;
     std::condition_variable Wake;
+
+    void RequestStop()
+    {
+        {
+            std::lock_guard<std::mutex> Lock(WakeMutex);
+            bStopRequested.store(true, std::memory_order_relaxed);
+        }
+        Wake.notify_all();
+    }
+
+    // A process that exits without Stop (a module never shut down) still ends the worker cleanly.
+    struct FWorker
+    {
+        TUniquePtr<std::thread> Thread;
+        ~FWorker()
+        {
+            if (Thread)
+            {
+                RequestStop();
+                Thread->join();
+            }
+        }
+    } Worker;
 
     void QueryMcp()
     {
@@ -52,7 +77,7 @@ namespace
 
 FString FKIVHealthSignal::GetHealthPathForPid(uint32 Pid) { return KIVSignalFile::PathForPid("editor-%u-health.json", Pid); }
 
-bool FKIVHealthSignal::IsRunning() { return Worker != nullptr; }
+bool FKIVHealthSignal::IsRunning() { return Worker.Thread != nullptr; }
 
 double FKIVHealthSignal::StallSeconds(double Now, double Stamp)
 {
@@ -62,7 +87,7 @@ double FKIVHealthSignal::StallSeconds(double Now, double Stamp)
 
 void FKIVHealthSignal::Start()
 {
-    if (Worker)
+    if (Worker.Thread)
     {
         return;
     }
@@ -71,30 +96,27 @@ void FKIVHealthSignal::Start()
         UE_LOG(LogKIVHealth, Warning, "KIV: health signal disabled — no signals directory.");
         return;
     }
+    HealthPath = CurrentHealthPath();
     GameThreadStamp.store(FPlatformTime::Seconds(), std::memory_order_relaxed);
     bStopRequested.store(false, std::memory_order_relaxed);
     QueryMcp();
     TickerHandle = FTSTicker::GetCoreTicker().AddTicker("KIVHealthSignal", 0.0f, &FKIVHealthSignal::StampGameThread);
-    Worker = MakeUnique<std::thread>(&FKIVHealthSignal::HeartbeatLoop);
-    UE_LOG(LogKIVHealth, Display, "KIV: health heartbeat started: %s", CurrentHealthPath().c_str());
+    Worker.Thread = MakeUnique<std::thread>(&FKIVHealthSignal::HeartbeatLoop);
+    UE_LOG(LogKIVHealth, Display, "KIV: health heartbeat started: %s", HealthPath.c_str());
 }
 
 void FKIVHealthSignal::Stop()
 {
-    if (!Worker)
+    if (!Worker.Thread)
     {
         return;
     }
-    {
-        std::lock_guard<std::mutex> Lock(WakeMutex);
-        bStopRequested.store(true, std::memory_order_relaxed);
-    }
-    Wake.notify_all();
-    Worker->join();
-    Worker.reset();
+    RequestStop();
+    Worker.Thread->join();
+    Worker.Thread.reset();
     FTSTicker::GetCoreTicker().RemoveTicker(TickerHandle);
     TickerHandle = {};
-    KIVSignalFile::Delete(CurrentHealthPath());
+    KIVSignalFile::Delete(HealthPath);
 }
 
 bool FKIVHealthSignal::StampGameThread(float)
@@ -132,6 +154,10 @@ void FKIVHealthSignal::WriteHealthFile()
     Document->SetNumberField("gameThreadStallSeconds", Stall);
     Document->SetNumberField("mcpPort", McpPort.load(std::memory_order_relaxed));
     Document->SetBoolField("mcpListening", bMcpListening.load(std::memory_order_relaxed));
-    // A failed write is retried by the next one.
-    KIVSignalFile::Write(CurrentHealthPath(), Json::WritePretty(Document));
+    // A failed write is retried by the next one. A signals folder that is gone (the project was
+    // removed) is not made again.
+    if (FPaths::DirectoryExists(FPaths::GetPath(HealthPath)))
+    {
+        KIVSignalFile::Write(HealthPath, Json::WritePretty(Document));
+    }
 }
