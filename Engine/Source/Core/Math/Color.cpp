@@ -1,5 +1,8 @@
 #include "Core/Math/Color.h"
 
+#include "Core/Platform/CommandLine.h"
+#include "Core/Text/Str.h"
+
 #include <array>
 #include <cmath>
 
@@ -62,6 +65,23 @@ FLinearColor FLinearColor::FromSRGBColor(const FColor& Color)
 {
     const auto& Table = SRGBTable();
     return {Table[Color.R], Table[Color.G], Table[Color.B], Color.A / 255.f};
+}
+
+bool FLinearColor::InitFromString(const FString& SourceString)
+{
+    const auto Read = [&](const char* Key, float& Out) {
+        FString Text;
+        if (!FParse::Value(SourceString.c_str(), Key, Text))
+        {
+            return false;
+        }
+        Out = static_cast<float>(Str::Atod(Text));
+        return true;
+    };
+    A = 1.f;
+    const bool bRead = Read("R=", R) && Read("G=", G) && Read("B=", B);
+    Read("A=", A);
+    return bRead;
 }
 
 FColor FLinearColor::ToFColorSRGB() const

@@ -31,6 +31,10 @@ struct FLinearColor
     // Linear components straight to bytes, without gamma (optionally sRGB-encoded).
     FColor ToFColor(bool bSRGB) const;
 
+    // Reads the engine's text form "(R=..,G=..,B=..,A=..)"; A is optional (1). False when R, G or B is
+    // missing; the components read before that stay written.
+    bool InitFromString(const FString& SourceString);
+
     FLinearColor CopyWithNewOpacity(float NewOpacity) const { return {R, G, B, NewOpacity}; }
     constexpr FLinearColor operator*(const FLinearColor& O) const { return {R * O.R, G * O.G, B * O.B, A * O.A}; }
     constexpr FLinearColor operator*(float S) const { return {R * S, G * S, B * S, A * S}; }

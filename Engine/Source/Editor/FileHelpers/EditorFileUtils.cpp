@@ -1,6 +1,7 @@
 #include "Editor/FileHelpers/EditorFileUtils.h"
 
 #include "Core/Logging/LogMacros.h"
+#include "Editor/Engine/EditorDelegates.h"
 #include "Editor/Engine/EditorEngine.h"
 #include "Editor/World/World.h"
 #include "Objects/Packages/PackageName.h"
@@ -91,6 +92,7 @@ UWorld* UEditorLoadingAndSavingUtils::LoadMap(const FString& Filename)
     {
         GEditor->SetEditorWorld(World);
     }
+    FEditorDelegates::OnMapOpened.Broadcast(Filename, false);
     return World;
 }
 

@@ -25,6 +25,18 @@ bool FSocket::SetReuseAddr(bool bAllowReuse)
     return Descriptor >= 0 && ::setsockopt(Descriptor, SOL_SOCKET, SO_REUSEADDR, &Value, sizeof(Value)) == 0;
 }
 
+namespace
+{
+    sockaddr_in ToNative(const FInternetAddr& Address)
+    {
+        sockaddr_in Native{};
+        Native.sin_family = AF_INET;
+        Native.sin_port = htons(static_cast<uint16>(Address.GetPort()));
+        Native.sin_addr.s_addr = htonl(Address.GetIp());
+        return Native;
+    }
+}
+
 bool FSocket::Bind(const FInternetAddr& Address)
 {
     const FSocketHooks& Hooks = StandIn::Hooks::Get<FSocketHooks>();
@@ -32,11 +44,18 @@ bool FSocket::Bind(const FInternetAddr& Address)
     {
         return false;
     }
-    sockaddr_in Native{};
-    Native.sin_family = AF_INET;
-    Native.sin_port = htons(static_cast<uint16>(Address.GetPort()));
-    Native.sin_addr.s_addr = htonl(Address.GetIp());
+    const sockaddr_in Native = ToNative(Address);
     return ::bind(Descriptor, reinterpret_cast<const sockaddr*>(&Native), sizeof(Native)) == 0;
+}
+
+bool FSocket::Connect(const FInternetAddr& Address)
+{
+    if (Descriptor < 0 || !Address.IsValid())
+    {
+        return false;
+    }
+    const sockaddr_in Native = ToNative(Address);
+    return ::connect(Descriptor, reinterpret_cast<const sockaddr*>(&Native), sizeof(Native)) == 0;
 }
 
 bool FSocket::Close()

@@ -1,5 +1,5 @@
 #pragma once
-// A TCP socket made by the socket subsystem. Wave-one callers only probe ports: reuse, bind, close.
+// A TCP socket made by the socket subsystem. Callers only probe ports: reuse, bind, connect, close.
 #include "Core/CoreTypes.h"
 #include "Core/Text/Name.h"
 
@@ -15,6 +15,8 @@ public:
 
     bool SetReuseAddr(bool bAllowReuse = true);
     bool Bind(const FInternetAddr& Address);
+    // Blocking connect; true when something accepted the connection.
+    bool Connect(const FInternetAddr& Address);
     bool Close();
 
     const FString& GetDescription() const { return Description; }

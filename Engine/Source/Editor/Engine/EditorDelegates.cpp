@@ -1,0 +1,3 @@
+#include "Editor/Engine/EditorDelegates.h"
+
+TMulticastDelegate<void(const FString&, bool)> FEditorDelegates::OnMapOpened;

@@ -1,0 +1,98 @@
+#include "Utils/KIVPythonResultLog.h"
+
+#include "Core/Files/FileHelper.h"
+#include "Core/Files/FileManager.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/Json/JsonSerializer.h"
+#include "Core/Platform/PlatformMisc.h"
+#include "Core/Text/Str.h"
+#include "Core/Time/DateTime.h"
+#include "Tools/PythonExecutionResult.h"
+#include "Utils/KIVPaths.h"
+#include "Utils/KIVSignalFile.h"
+#include "Utils/KIVUtilsLog.h"
+
+#include <atomic>
+
+namespace
+{
+    std::atomic<int64> RunCounter{0};
+}
+
+int64 FKIVPythonResultLog::NextRunId() { return ++RunCounter; }
+
+FString FKIVPythonResultLog::GetLastResultPathForPid(uint32 Pid) { return KIVSignalFile::PathForPid("python-%u-last.json", Pid); }
+
+FString FKIVPythonResultLog::GetRunsPathForPid(uint32 Pid) { return KIVSignalFile::PathForPid("python-%u-runs.jsonl", Pid); }
+
+FString FKIVPythonResultLog::LimitText(const FString& Text)
+{
+    const int32 Length = Str::Len(Text);
+    if (Length <= MaxTextLength)
+    {
+        return Text;
+    }
+    return Str::Left(Text, MaxTextLength) + Str::Printf("...[truncated %d chars]", Length - MaxTextLength);
+}
+
+FString FKIVPythonResultLog::BuildRecordLine(const FPythonExecutionResult& Result, uint32 Pid, const FDateTime& StartedUtc,
+                                             const FDateTime& FinishedUtc, const FString& Caller)
+{
+    auto Record = MakeShared<FJsonObject>();
+    Record->SetNumberField("runId", static_cast<double>(Result.RunId));
+    Record->SetNumberField("pid", Pid);
+    Record->SetBoolField("success", Result.bSuccess);
+    Record->SetStringField("label", Str::Printf("#%lld %s", static_cast<long long>(Result.RunId), Caller.c_str()));
+    Record->SetStringField("output", LimitText(Result.Output));
+    Record->SetStringField("error", LimitText(Result.Error));
+    Record->SetStringField("result", LimitText(Result.Result));
+    Record->SetNumberField("execution_time_ms", Result.ExecutionTimeMs);
+    Record->SetStringField("startedUtc", StartedUtc.ToIso8601());
+    Record->SetStringField("finishedUtc", FinishedUtc.ToIso8601());
+    return Json::WriteCondensed(Record);
+}
+
+FString FKIVPythonResultLog::AppendToHistory(const FString& History, const FString& NewLine)
+{
+    TArray<FString> Lines = Str::ParseIntoArray(History, "\n");
+    Lines.push_back(NewLine);
+    int64 Budget = MaxHistoryCharacters;
+    size_t Taken = 0;
+    for (auto Line = Lines.rbegin(); Line != Lines.rend() && Taken < static_cast<size_t>(MaxHistoryRecords); ++Line)
+    {
+        const int64 Cost = Str::Len(*Line) + 1;
+        if (Taken > 0 && Cost > Budget)
+        {
+            break;
+        }
+        Budget -= Cost;
+        ++Taken;
+    }
+    FString Joined;
+    for (size_t Index = Lines.size() - Taken; Index < Lines.size(); ++Index)
+    {
+        Joined += Lines[Index] + "\n";
+    }
+    return Joined;
+}
+
+void FKIVPythonResultLog::Record(const FPythonExecutionResult& Result, const FDateTime& StartedUtc,
+                                 const FDateTime& FinishedUtc, const FString& Caller)
+{
+    const uint32 Pid = FPlatformMisc::GetCurrentProcessId();
+    // A folder that cannot be made shows up as the two write failures below.
+    IFileManager::Get().MakeDirectory(FKIVPaths::GetSignalsPath(), true);
+    const FString Line = BuildRecordLine(Result, Pid, StartedUtc, FinishedUtc, Caller);
+    const FString LastPath = GetLastResultPathForPid(Pid);
+    if (!KIVSignalFile::Write(LastPath, Line))
+    {
+        UE_LOG(LogKIVPythonResult, Warning, "KIV: failed to write last Python result: %s", LastPath.c_str());
+    }
+    const FString RunsPath = GetRunsPathForPid(Pid);
+    FString History;
+    FFileHelper::LoadFileToString(History, RunsPath);
+    if (!KIVSignalFile::Write(RunsPath, AppendToHistory(History, Line)))
+    {
+        UE_LOG(LogKIVPythonResult, Warning, "KIV: failed to write Python run history: %s", RunsPath.c_str());
+    }
+}

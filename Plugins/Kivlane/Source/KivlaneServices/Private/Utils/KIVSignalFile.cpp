@@ -1,0 +1,26 @@
+#include "Utils/KIVSignalFile.h"
+
+#include "Core/Files/FileHelper.h"
+#include "Core/Files/FileManager.h"
+#include "Core/Files/Paths.h"
+#include "Core/Text/Str.h"
+#include "Utils/KIVPaths.h"
+
+namespace KIVSignalFile
+{
+    FString PathForPid(const char* NameFormat, uint32 Pid)
+    {
+        return FPaths::Combine(FKIVPaths::GetSignalsPath(), Str::Printf(NameFormat, Pid));
+    }
+
+    bool Write(const FString& Path, const FString& Text)
+    {
+        return FFileHelper::SaveStringToFileAtomic(Text, Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+    }
+
+    void Delete(const FString& Path)
+    {
+        IFileManager::Get().Delete(Path, false, true, true);
+        IFileManager::Get().Delete(Path + ".tmp", false, true, true);
+    }
+}

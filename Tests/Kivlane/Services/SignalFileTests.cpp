@@ -1,0 +1,204 @@
+// The files other processes read: readiness, health heartbeat and the Python result log, with the
+// MCP status probe behind the first two.
+#include "Core/Json/JsonObject.h"
+#include "Core/Json/JsonSerializer.h"
+#include "Core/Logging/LogCapture.h"
+#include "Core/Platform/PlatformMisc.h"
+#include "Core/Text/Str.h"
+#include "Core/Time/Clock.h"
+#include "Core/Time/DateTime.h"
+#include "ServicesTestFixture.h"
+#include "Tools/PythonExecutionResult.h"
+#include "Utils/KIVHealthSignal.h"
+#include "Utils/KIVMcpStatus.h"
+#include "Utils/KIVPythonResultLog.h"
+#include "Utils/KIVReadinessSignal.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+    // A loopback listener that accepts nothing but holds its port.
+    struct FHeldPort
+    {
+        FHeldPort()
+        {
+            Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in Address{};
+            Address.sin_family = AF_INET;
+            Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t Length = sizeof(Address);
+            ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
+            ::listen(Socket, 4);
+            ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
+            Port = ntohs(Address.sin_port);
+        }
+        ~FHeldPort() { Release(); }
+        void Release()
+        {
+            if (Socket >= 0)
+            {
+                ::close(Socket);
+                Socket = -1;
+            }
+        }
+        int Socket = -1;
+        uint32 Port = 0;
+    };
+
+    using FSignalFileTest = FServicesTest;
+}
+
+TEST_F(FSignalFileTest, ReadinessPathAndPayload)
+{
+    const uint32 Pid = FPlatformMisc::GetCurrentProcessId();
+    const FString Path = FKIVReadinessSignal::GetSignalPath();
+    EXPECT_EQ(Path, FKIVReadinessSignal::GetSignalPathForPid(Pid));
+    EXPECT_EQ(Path, SignalsDir() + Str::Printf("/editor-%u-true.json", Pid));
+    EXPECT_NE(FKIVReadinessSignal::GetSignalPathForPid(Pid + 1), Path);
+
+    const FString Text = FKIVReadinessSignal::BuildSignalJson(4242, FDateTime(2026, 8, 3, 10, 0, 0), FDateTime(2026, 8, 3, 10, 0, 42),
+                                                              "/Game/Maps/TestMap", 8000, true);
+    const TSharedPtr<FJsonObject> Signal = Json::ParseObject(Text);
+    ASSERT_TRUE(Signal);
+    EXPECT_EQ(Signal->GetStringField("signal"), "toolsets-registered");
+    EXPECT_EQ(Signal->GetNumberField("pid"), 4242);
+    EXPECT_EQ(Signal->GetStringField("createdUtc"), "2026-08-03T10:00:42.000Z");
+    EXPECT_EQ(Signal->GetStringField("sessionStartUtc"), "2026-08-03T10:00:00.000Z");
+    EXPECT_FALSE(Signal->GetStringField("pluginVersion").empty());
+    EXPECT_EQ(Signal->GetStringField("currentMap"), "/Game/Maps/TestMap");
+    EXPECT_EQ(Signal->GetNumberField("mcpPort"), 8000);
+    EXPECT_TRUE(Signal->GetBoolField("mcpListening"));
+    EXPECT_EQ(Signal->GetObjectField("environment")->GetStringField("schema"), "kiv.environment.v1");
+    // The engine's pretty form: tab indentation and CR LF line ends.
+    EXPECT_EQ(Text.rfind("{\r\n\t\"signal\": \"toolsets-registered\",\r\n", 0), 0u);
+}
+
+TEST_F(FSignalFileTest, PublishAndRemove)
+{
+    FLogCapture Log;
+    EXPECT_TRUE(FKIVReadinessSignal::Publish());
+    EXPECT_TRUE(FKIVReadinessSignal::Publish());
+    const FString Path = FKIVReadinessSignal::GetSignalPath();
+    const TSharedPtr<FJsonObject> Signal = Json::ParseObject(ReadFile(Path));
+    ASSERT_TRUE(Signal);
+    EXPECT_EQ(Signal->GetNumberField("pid"), FPlatformMisc::GetCurrentProcessId());
+    EXPECT_EQ(ListFolder(SignalsDir()).size(), 1u);
+    // The MCP server is not running: no probe, nothing from it.
+    EXPECT_FALSE(Log.Contains("", "LogKIVMcp"));
+
+    FKIVReadinessSignal::Remove();
+    EXPECT_FALSE(Exists(Path));
+    FKIVReadinessSignal::Remove();
+}
+
+TEST_F(FSignalFileTest, ProbeConnectsAndReportsAFreePort)
+{
+    FHeldPort Held;
+    FLogCapture Log;
+    FKIVMcpStatus::LogPortContradictionIfAny(Held.Port, true);
+    EXPECT_FALSE(Log.Contains("", "LogKIVMcp"));
+    // The probe only connected: the listener still holds its port.
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Address.sin_port = htons(static_cast<uint16_t>(Held.Port));
+    const int Other = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_NE(::bind(Other, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+    ::close(Other);
+
+    const uint32 FreePort = Held.Port;
+    Held.Release();
+    FKIVMcpStatus::LogPortContradictionIfAny(FreePort, true);
+    EXPECT_EQ(Log.Count(Str::Printf("expected to listen on 127.0.0.1:%u but a socket bind probe found the port FREE", FreePort), "LogKIVMcp"), 1);
+    EXPECT_EQ(Log.Count(Str::Printf("lost the port-%u fight", FreePort), "LogKIVMcp"), 1);
+}
+
+TEST(FHealthSignalTest, StallIsRoundedToTwoDecimalsAndNeverNegative)
+{
+    const std::pair<double, double> Cases[] = {{1.234, 1.23}, {1.236, 1.24}, {0.0, 0.0}, {-0.5, 0.0}, {12.0, 12.0}};
+    for (const auto& [Stall, Expected] : Cases)
+    {
+        EXPECT_DOUBLE_EQ(FKIVHealthSignal::StallSeconds(100.0 + Stall, 100.0), Expected) << Stall;
+    }
+}
+
+TEST_F(FSignalFileTest, HeartbeatWritesAtOnceShowsTheStallAndCleansUp)
+{
+    FClock::Get().SetManual();
+    FKIVHealthSignal::Start();
+    FKIVHealthSignal::Start();
+    const FString Path = FKIVHealthSignal::GetHealthPathForPid(FPlatformMisc::GetCurrentProcessId());
+    for (int32 Try = 0; Try < 400 && !Exists(Path); ++Try)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(Exists(Path));
+
+    // A game thread that has not ticked for 12.345 seconds.
+    FClock::Get().Advance(12.345);
+    FKIVHealthSignal::WriteHealthFile();
+    TSharedPtr<FJsonObject> Health = Json::ParseObject(ReadFile(Path));
+    ASSERT_TRUE(Health);
+    EXPECT_EQ(Health->GetStringField("signal"), "health");
+    EXPECT_DOUBLE_EQ(Health->GetNumberField("gameThreadStallSeconds"), 12.35);
+    EXPECT_FALSE(Health->GetBoolField("mcpListening"));
+
+    FKIVHealthSignal::StampGameThread(0.f);
+    FKIVHealthSignal::WriteHealthFile();
+    Health = Json::ParseObject(ReadFile(Path));
+    EXPECT_DOUBLE_EQ(Health->GetNumberField("gameThreadStallSeconds"), 0.0);
+
+    FKIVHealthSignal::Stop();
+    FKIVHealthSignal::Stop();
+    EXPECT_FALSE(Exists(Path));
+    EXPECT_FALSE(Exists(Path + ".tmp"));
+    FClock::Get().SetReal();
+}
+
+TEST_F(FSignalFileTest, PythonRunsAreNumberedLimitedAndBounded)
+{
+    const int64 First = FKIVPythonResultLog::NextRunId();
+    EXPECT_EQ(FKIVPythonResultLog::NextRunId(), First + 1);
+
+    const FString Exact(FKIVPythonResultLog::MaxTextLength, 'a');
+    EXPECT_EQ(FKIVPythonResultLog::LimitText(Exact), Exact);
+    EXPECT_EQ(FKIVPythonResultLog::LimitText(Exact + "é"), Exact + "...[truncated 1 chars]");
+
+    FPythonExecutionResult Result;
+    Result.bSuccess = true;
+    Result.RunId = 7;
+    Result.Output = "hi\n";
+    Result.ExecutionTimeMs = 2.5f;
+    const FString Line = FKIVPythonResultLog::BuildRecordLine(Result, 99, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2, 0, 0, 1),
+                                                              "discover_python_class");
+    EXPECT_EQ(Line, "{\"runId\":7,\"pid\":99,\"success\":true,\"label\":\"#7 discover_python_class\",\"output\":\"hi\\n\","
+                    "\"error\":\"\",\"result\":\"\",\"execution_time_ms\":2.5,\"startedUtc\":\"2026-01-02T00:00:00.000Z\","
+                    "\"finishedUtc\":\"2026-01-02T00:00:01.000Z\"}");
+
+    // 201 records keep the newest 200, oldest first; empty lines go.
+    FString History = "\n\n";
+    for (int32 Run = 1; Run <= 201; ++Run)
+    {
+        History = FKIVPythonResultLog::AppendToHistory(History, Str::Printf("{\"runId\":%d}", Run));
+    }
+    const TArray<FString> Lines = Str::ParseIntoArray(History, "\n");
+    ASSERT_EQ(Lines.size(), 200u);
+    EXPECT_EQ(Lines.front(), "{\"runId\":2}");
+    EXPECT_EQ(Lines.back(), "{\"runId\":201}");
+    // One record over the whole budget is kept alone.
+    const FString Huge(FKIVPythonResultLog::MaxHistoryCharacters + 10, 'x');
+    EXPECT_EQ(FKIVPythonResultLog::AppendToHistory(History, Huge), Huge + "\n");
+
+    FKIVPythonResultLog::Record(Result, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2));
+    FKIVPythonResultLog::Record(Result, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2));
+    const uint32 Pid = FPlatformMisc::GetCurrentProcessId();
+    EXPECT_EQ(ReadFile(FKIVPythonResultLog::GetRunsPathForPid(Pid)).size(), 2 * (ReadFile(FKIVPythonResultLog::GetLastResultPathForPid(Pid)).size() + 1));
+    EXPECT_EQ(ListFolder(SignalsDir()).size(), 2u);
+}
