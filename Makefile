@@ -8,7 +8,7 @@ export CCACHE_BASEDIR := $(ROOT)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 8G
 
-.PHONY: deps run test build-release build-test bench clean
+.PHONY: deps run test build-release build-test build-bench bench clean
 
 deps:
 	@bash $(ROOT)/scripts/install-deps.sh
@@ -18,6 +18,10 @@ build/release/build.ninja: | deps
 
 build/test/build.ninja: | deps
 	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZE=ON -DKIV_BUILD_TESTS=ON -DKIV_BUILD_BENCH=ON
+
+# Benchmarks run optimised and without sanitizers: figures from the test build mean nothing.
+build/bench/build.ninja: | deps
+	cmake -S $(ROOT) -B $(ROOT)/build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=ON
 
 build-release: deps build/release/build.ninja
 	cmake --build $(ROOT)/build/release -j $(JOBS)
@@ -31,9 +35,12 @@ run: build-release
 test: build-test
 	cd $(ROOT)/build/test && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Speed goals live in Google Benchmark programs; they are built by `make test` and run here.
-bench: build-test
-	@for b in $(ROOT)/build/test/bench/*; do [ -x "$$b" ] && "$$b"; done
+build-bench: deps build/bench/build.ninja
+	cmake --build $(ROOT)/build/bench -j $(JOBS)
+
+# Speed goals live in Google Benchmark programs, run from their own Release build.
+bench: build-bench
+	@for b in $(ROOT)/build/bench/bench/*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
 	rm -rf $(ROOT)/build

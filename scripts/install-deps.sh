@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
+  nlohmann-json3-dev libboost-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
   libpython3.11-dev pybind11-dev python3.11
   zlib1g-dev procps
   libpng-dev chromium

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -117,5 +118,28 @@ namespace
 
         EXPECT_EQ(Frames, 5);
         EXPECT_DOUBLE_EQ(FClock::Get().Seconds() - SecondsBefore, 5.0 / 64.0);
+    }
+
+    // The host's loop runs the next frame at once while work waits; it sleeps only when none does.
+    TEST_F(FFrameDriverTest, WaitingWorkIsReportedUntilItIsDone)
+    {
+        FEngineLoop& Loop = FEngineLoop::Get();
+        EXPECT_FALSE(Loop.HasPendingWork());
+        AsyncTask(ENamedThreads::GameThread, [] {});
+        EXPECT_TRUE(Loop.HasPendingWork()) << "a queued game-thread task";
+        Loop.Tick(0.0f);
+        EXPECT_FALSE(Loop.HasPendingWork());
+
+        int32 Queued = 2;
+        const FDelegateHandle Check = Loop.AddPendingWorkCheck([&Queued] { return Queued > 0; });
+        AddStep(EFrameStage::CoreTickers, [&Queued] { Queued = std::max(0, Queued - 1); });
+        EXPECT_TRUE(Loop.HasPendingWork());
+        Loop.Tick(0.0f);
+        EXPECT_TRUE(Loop.HasPendingWork());
+        Loop.Tick(0.0f);
+        EXPECT_FALSE(Loop.HasPendingWork());
+        Queued = 1;
+        Loop.RemovePendingWorkCheck(Check);
+        EXPECT_FALSE(Loop.HasPendingWork());
     }
 }

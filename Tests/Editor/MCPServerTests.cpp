@@ -122,17 +122,34 @@ TEST_F(FMcpServerTest, ServesAnMcpClientOverLoopback)
     EXPECT_EQ(Notification->status, 202);
     EXPECT_TRUE(Notification->body.empty());
 
-    for (const char* Origin : {"http://localhost:3000", "http://127.0.0.1"})
+    // Browser pages and rebound names are refused on the head, before the body is read; only a page
+    // this server served itself may send an Origin.
+    const FString Ping = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}";
+    const FString Own = "http://127.0.0.1:" + std::to_string(Port);
+    struct FCase
     {
-        const httplib::Result Local = Post("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}", {{"Origin", Origin}});
-        ASSERT_TRUE(Local);
-        EXPECT_EQ(Local->status, 200) << Origin;
-    }
-    for (const char* Origin : {"http://evil.example", "http://localhost.evil.example", "http://127.0.0.1:80.evil"})
+        const char* Name;
+        httplib::Headers Headers;
+        FString Body;
+        int Status;
+    };
+    const FCase Cases[] = {
+        {"own origin", {{"Origin", Own}}, Ping, 200},
+        {"loopback host with a port", {{"Host", "localhost:" + std::to_string(Port)}}, Ping, 200},
+        {"another loopback page", {{"Origin", "http://localhost:3000"}}, Ping, 403},
+        {"foreign origin", {{"Origin", "http://evil.example"}}, Ping, 403},
+        {"origin that only starts alike", {{"Origin", "http://127.0.0.1:80.evil"}}, Ping, 403},
+        {"empty origin", {{"Origin", ""}}, Ping, 403},
+        {"two origins, the first own", {{"Origin", Own}, {"Origin", "http://evil.example"}}, Ping, 403},
+        {"rebound host name", {{"Host", "evil.example:" + std::to_string(Port)}}, Ping, 403},
+        {"two hosts, the first loopback", {{"Host", "127.0.0.1"}, {"Host", "evil.example"}}, Ping, 403},
+        {"body over 1 MiB", {}, Ping + FString((1 << 20) - Ping.size() + 1, ' '), 413},
+    };
+    for (const FCase& Case : Cases)
     {
-        const httplib::Result Foreign = Post("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}", {{"Origin", Origin}});
-        ASSERT_TRUE(Foreign);
-        EXPECT_EQ(Foreign->status, 403) << Origin;
+        const httplib::Result Result = Post(Case.Body, Case.Headers);
+        ASSERT_TRUE(Result) << Case.Name;
+        EXPECT_EQ(Result->status, Case.Status) << Case.Name;
     }
 
     Module->StopServer();

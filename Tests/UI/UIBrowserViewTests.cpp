@@ -89,6 +89,11 @@ TEST_F(FBrowserViewTest, RefusesOtherHostsOriginsAndRequestsWithoutTheToken)
         {"a wrong token", "GET", "/frame?since=0", {{"X-Kiv-Token", "00"}}},
         {"input from another origin", "POST", "/input", {{"X-Kiv-Token", Token}, {"Origin", "http://attacker.example"}}},
         {"a picture without the token", "GET", "/picture?id=1", {}},
+        {"input with an empty origin", "POST", "/input", {{"X-Kiv-Token", Token}, {"Origin", ""}}},
+        {"two hosts, the first this one",
+         "GET",
+         "/",
+         {{"Host", Str::Printf("127.0.0.1:%d", View.GetPort())}, {"Host", "attacker.example"}}},
     };
     for (const FCase& Case : Refused)
     {
@@ -101,6 +106,10 @@ TEST_F(FBrowserViewTest, RefusesOtherHostsOriginsAndRequestsWithoutTheToken)
     const auto Bad = Client.Post("/input", Authorised(), "not json", "application/json");
     ASSERT_TRUE(Bad);
     EXPECT_EQ(Bad->status, 400);
+    // Input is small: a larger body is refused before it is read.
+    const auto Large = Client.Post("/input", Authorised(), FString((1 << 20) + 1, ' '), "application/json");
+    ASSERT_TRUE(Large);
+    EXPECT_EQ(Large->status, 413);
 }
 
 TEST_F(FBrowserViewTest, FramesShowTheLaidOutWindowAndClicksReachItsWidgets)

@@ -13,6 +13,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -156,9 +157,41 @@ namespace
     {
         RoundTrips(State, FBenchEditor::Get().BridgePort, "/mcp", ToolsList);
     }
+
+    // 200 pings sent at once, each on a connection of its own, as agents send tool calls in parallel:
+    // still one request per frame, but frames follow at once while requests wait.
+    void BM_BridgePingBurst(benchmark::State& State)
+    {
+        constexpr int32 Burst = 200;
+        const int32 Port = FBenchEditor::Get().BridgePort;
+        for (auto _ : State)
+        {
+            std::atomic<int32> Answered{0};
+            TArray<std::thread> Clients;
+            for (int32 I = 0; I < Burst; ++I)
+            {
+                Clients.emplace_back([Port, &Answered] {
+                    httplib::Client Client("127.0.0.1", Port);
+                    const httplib::Result Result =
+                        Client.Post("/mcp", {{"Authorization", "Bearer " + Token}}, Ping, "application/json");
+                    Answered += Result && Result->status == 200;
+                });
+            }
+            for (std::thread& Client : Clients)
+            {
+                Client.join();
+            }
+            if (Answered.load() != Burst)
+            {
+                State.SkipWithError("a ping of the burst was lost");
+                break;
+            }
+        }
+    }
 }
 
 BENCHMARK(BM_HttpEcho)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BridgePing)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BridgeToolCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BridgeToolsList)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgePingBurst)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -54,11 +54,18 @@ TEST_F(FKivlaneBridgeServer, TransportRefusalsAreAnsweredAtOnce)
         {"token without scheme", Authorized(Token), Ping, "POST", "", 401, "Unauthorized"},
         {"token with a suffix", Authorized("Bearer " + Token + "0"), Ping, "POST", "", 401, "Unauthorized"},
         {"browser page with the right token",
-         {{"Authorization", "Bearer " + Token}, {"Origin", "http://127.0.0.1"}}, Ping, "POST", "", 401, "Unauthorized"},
+         {{"Authorization", "Bearer " + Token}, {"Origin", "http://127.0.0.1"}}, Ping, "POST", "", 403, "Forbidden"},
+        {"empty Origin with the right token", {{"Authorization", "Bearer " + Token}, {"Origin", ""}}, Ping, "POST", "",
+         403, "Forbidden"},
+        {"browser page without the token", {{"Origin", "http://127.0.0.1"}}, Ping, "POST", "", 401, "Unauthorized"},
         {"rebound host name", {{"Authorization", "Bearer " + Token}, {"Host", "evil.example:8001"}}, Ping, "POST", "",
-         401, "Unauthorized"},
+         403, "Forbidden"},
         {"loopback name that only starts alike", {{"Authorization", "Bearer " + Token}, {"Host", "localhost.evil"}},
-         Ping, "POST", "", 401, "Unauthorized"},
+         Ping, "POST", "", 403, "Forbidden"},
+        {"two Authorization headers, the first right",
+         {{"Authorization", "Bearer " + Token}, {"Authorization", "Bearer other"}}, Ping, "POST", "", 401, "Unauthorized"},
+        {"two Host headers, the first loopback", {{"Authorization", "Bearer " + Token}, {"Host", "127.0.0.1"}, {"Host", "evil.example"}},
+         Ping, "POST", "", 400, "Bad Request"},
         {"body one byte too large", Authorized(), Padded("{}", 1048577), "POST", "", 400, "Request too large"},
         {"array body", Authorized(), "[1, 2]", "POST", "", 400, "Invalid JSON"},
         {"broken JSON", Authorized(), "{\"id\": ", "POST", "", 400, "Invalid JSON"},
@@ -211,6 +218,21 @@ TEST_F(FKivlaneBridgeServer, StoppingAnswersQueuedRequestsWithoutRunningThem)
     EXPECT_FALSE(Exists(KIVEditor::ProjectDataDir("bridge.lock")));
     // Routes are gone with the bridge.
     EXPECT_EQ(Send(Rpc("2", "ping")).get().Status, 404);
+}
+
+TEST_F(FKivlaneBridgeServer, ARestartAfterTrafficKeepsThePort)
+{
+    StartBridge();
+    const int32 Port = Bridge->GetRecord().Port;
+    // The bridge closes this connection first, so its side waits in TIME_WAIT through the restart.
+    const FReply Reply = Answer(Send(Rpc("1", "ping"), {{"Authorization", "Bearer " + Token}, {"Connection", "close"}}));
+    ASSERT_EQ(Reply.Status, 200);
+    Bridge.reset();
+    FHttpServerModule::Get().StopAllListeners();
+
+    StartBridge();
+    EXPECT_EQ(Bridge->GetRecord().Port, Port);
+    EXPECT_EQ(Call(Rpc("2", "ping")).Status, 200);
 }
 
 TEST_F(FKivlaneBridgeServer, SubAgentRouteNeedsARunningSubAgent)

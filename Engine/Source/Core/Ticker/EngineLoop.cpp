@@ -17,6 +17,24 @@ FEngineLoop& FEngineLoop::Get()
 FEngineLoop::FEngineLoop()
 {
     AddFrameStep(EFrameStage::CoreTickers, [](float DeltaSeconds) { FTSTicker::GetCoreTicker().Tick(DeltaSeconds); });
+    AddPendingWorkCheck([] { return FTaskGraph::NumQueuedGameThreadTasks() > 0; });
+}
+
+FDelegateHandle FEngineLoop::AddPendingWorkCheck(TFunction<bool()> HasWork)
+{
+    const FDelegateHandle Handle = FDelegateHandle::NewHandle();
+    PendingWorkChecks.emplace_back(Handle, std::move(HasWork));
+    return Handle;
+}
+
+void FEngineLoop::RemovePendingWorkCheck(FDelegateHandle Handle)
+{
+    std::erase_if(PendingWorkChecks, [&Handle](const auto& Check) { return Check.first == Handle; });
+}
+
+bool FEngineLoop::HasPendingWork() const
+{
+    return std::any_of(PendingWorkChecks.begin(), PendingWorkChecks.end(), [](const auto& Check) { return Check.second(); });
 }
 
 FDelegateHandle FEngineLoop::AddFrameStep(EFrameStage Stage, FFrameStep Step)
@@ -89,7 +107,9 @@ void FEngineLoop::RunUntilQuit(double MaxFramesPerSecond)
 
 void FEngineLoop::WaitForNextFrame(double FrameStartSeconds, double FrameSeconds)
 {
-    const double Remaining = FrameStartSeconds + FrameSeconds - FClock::Get().Seconds();
+    // Work already waiting would otherwise sit out the rest of the frame: one queued request per
+    // frame must not mean one per 60th of a second.
+    const double Remaining = HasPendingWork() ? 0.0 : FrameStartSeconds + FrameSeconds - FClock::Get().Seconds();
     std::unique_lock<std::mutex> Lock(WakeMutex);
     if (Remaining > 0.0)
     {

@@ -6,8 +6,10 @@
 //        worlds, UI, deferred console commands, automation latent commands.
 // Within one stage, steps run in the order they were added. The core ticker is stage CoreTickers.
 //
-// The host runs frames with RunUntilQuit (real clock, up to 60 frames a second, waking at once
-// when game-thread work is queued); tests call Tick(dt) with the manual clock.
+// The host runs frames with RunUntilQuit (real clock): while work waits for the game thread (its
+// tasks, HTTP completions, whatever else a pending-work check reports) the next frame runs at once,
+// otherwise the loop sleeps up to a 60th of a second or until woken. Tests call Tick(dt) with the
+// manual clock.
 #include "Core/Delegates/Delegate.h"
 
 #include <atomic>
@@ -56,6 +58,12 @@ public:
     // Ends the current frame's wait at once (queued game-thread work). Safe from any thread.
     void Wake();
 
+    // A check, run on the game thread between frames, that says work is waiting for the next frame,
+    // so the loop does not sleep. Call both on the game thread.
+    FDelegateHandle AddPendingWorkCheck(TFunction<bool()> HasWork);
+    void RemovePendingWorkCheck(FDelegateHandle Handle);
+    bool HasPendingWork() const;
+
     // Safe from any thread. ClearQuit makes the loop runnable again (tests).
     void RequestQuit();
     // The only call allowed inside a signal handler: the loop sees it within one frame.
@@ -74,6 +82,7 @@ private:
     void WaitForNextFrame(double FrameStartSeconds, double FrameSeconds);
 
     std::vector<std::shared_ptr<FStep>> Steps;
+    std::vector<std::pair<FDelegateHandle, TFunction<bool()>>> PendingWorkChecks;
     double LastFrameSeconds = -1.0;
 
     std::mutex WakeMutex;

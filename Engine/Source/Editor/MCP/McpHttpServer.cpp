@@ -1,49 +1,32 @@
 #include "Editor/MCP/McpHttpServer.h"
 
 #include "Core/Async/TaskGraph.h"
-#include "Core/Text/Str.h"
 #include "Editor/MCP/McpJsonRpc.h"
 #include "Editor/MCP/ModelContextProtocolModule.h"
+#include "Net/HttpServer/HttpRequestChecks.h"
 #include "Net/HttpServer/HttpServerModule.h"
 
 namespace
 {
-    // "http://127.0.0.1", "http://localhost:8000": a loopback host with an optional numeric port.
-    bool IsLoopbackOrigin(const FString& Origin)
-    {
-        for (const char* Host : {"http://127.0.0.1", "http://localhost", "http://[::1]"})
-        {
-            if (!Str::StartsWith(Origin, Host))
-            {
-                continue;
-            }
-            const FString Rest = Origin.substr(std::char_traits<char>::length(Host));
-            if (Rest.empty())
-            {
-                return true;
-            }
-            return Rest.size() > 1 && Rest[0] == ':' && Rest.find_first_not_of("0123456789", 1) == FString::npos;
-        }
-        return false;
-    }
+    // Messages are small; the cap holds before anything is read or parsed.
+    constexpr int64 MaxMessageBytes = 1 << 20;
 
-    // A page in a browser must not drive the editor through a name that resolves to this machine
-    // (DNS rebinding): requests that carry an Origin must come from a loopback origin.
-    bool IsAllowedOrigin(const FHttpServerRequest& Request)
+    // Refused before the body is read: a page in a browser must not drive the editor, neither from
+    // another site nor through a name that resolves to this machine (DNS rebinding). Only a page this
+    // server served itself may send an Origin, and the Host must be a loopback name.
+    FHttpRouteOptions RouteOptions(uint32 Port)
     {
-        const auto Found = Request.Headers.find("Origin");
-        if (Found == Request.Headers.end())
-        {
-            return true;
-        }
-        for (const FString& Origin : Found->second)
-        {
-            if (!IsLoopbackOrigin(Origin))
-            {
-                return false;
-            }
-        }
-        return true;
+        FHttpRouteOptions Options;
+        Options.MaxBodyBytes = MaxMessageBytes;
+        Options.CheckHeaders = [Port](const FHttpServerRequest& Head) -> TUniquePtr<FHttpServerResponse> {
+            using namespace HttpRequestChecks;
+            const FString* Host = SingleHeader(Head, "Host");
+            const FString* Origin = SingleHeader(Head, "Origin");
+            const bool bHostAllowed = CountHeader(Head, "Host") == 0 || (Host && IsLoopbackHost(*Host));
+            const bool bOriginAllowed = CountHeader(Head, "Origin") == 0 || (Origin && IsOwnOrigin(*Origin, Port));
+            return bHostAllowed && bOriginAllowed ? nullptr : FHttpServerResponse::Status(EHttpServerResponseCodes::Forbidden);
+        };
+        return Options;
     }
 
     TUniquePtr<FHttpServerResponse> AnswerFor(FString Answer)
@@ -57,11 +40,6 @@ namespace
 
     bool HandleRequest(const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete)
     {
-        if (!IsAllowedOrigin(Request))
-        {
-            OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::Forbidden));
-            return true;
-        }
         FString Message(Request.Body.begin(), Request.Body.end());
         AsyncTask(ENamedThreads::GameThread, [Message = std::move(Message), OnComplete] {
             // The module may have gone between the request and this frame.
@@ -91,7 +69,8 @@ bool FMcpHttpServer::Start(int32 InPort, const FString& Path)
     {
         return false;
     }
-    FHttpRouteHandle NewRoute = NewRouter->BindRoute(Path, EHttpServerRequestVerbs::VERB_POST, &HandleRequest);
+    FHttpRouteHandle NewRoute = NewRouter->BindRoute(Path, EHttpServerRequestVerbs::VERB_POST, &HandleRequest,
+                                                    RouteOptions(static_cast<uint32>(InPort)));
     if (!NewRoute)
     {
         return false;

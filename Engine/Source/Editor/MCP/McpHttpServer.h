@@ -1,7 +1,8 @@
 #pragma once
 // The engine MCP server's transport: JSON-RPC messages POSTed to one path of a loopback port,
-// answered as JSON (202 with no body for notifications). Each message is handled on the game thread;
-// the connection waits for a tool that answers late.
+// answered as JSON (202 with no body for notifications). Origin, Host and size are refused before
+// the body is read; each message is handled on the game thread; the connection waits (holding no
+// thread) for a tool that answers late.
 #include "Core/CoreTypes.h"
 #include "Net/HttpServer/HttpRouter.h"
 

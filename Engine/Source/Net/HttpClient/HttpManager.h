@@ -11,6 +11,9 @@ public:
     // Elsewhere it does nothing.
     void Tick(float DeltaSeconds);
 
+    // Game thread: completions wait for the next Tick.
+    bool HasQueuedCompletions() const { return !Completions.IsEmpty(); }
+
     // Any thread: queues a completion for the game thread and wakes the frame driver.
     void QueueGameThreadCompletion(TFunction<void()> Completion);
 

@@ -10,6 +10,8 @@ namespace
     // library loads, which happens on the game thread.
     const FDelegateHandle HttpCompletionStep = FEngineLoop::Get().AddFrameStep(
         EFrameStage::HttpCompletions, [](float DeltaSeconds) { FHttpModule::Get().GetHttpManager().Tick(DeltaSeconds); });
+    const FDelegateHandle HttpCompletionsWaiting =
+        FEngineLoop::Get().AddPendingWorkCheck([] { return FHttpModule::Get().GetHttpManager().HasQueuedCompletions(); });
 }
 
 FHttpModule& FHttpModule::Get()

@@ -1,105 +1,94 @@
 #include "Net/HttpServer/HttpListener.h"
 
 #include "Core/Logging/LogMacros.h"
-#include "Core/Text/Str.h"
-#include "Net/HttpServer/HttpServerSetup.h"
-#include "Net/HttpServer/ListenerSockets.h"
-#include "Net/HttpServer/HttpPendingResponse.h"
-#include "Net/HttpServer/HttpRouter.h"
+#include "Net/HttpServer/HttpConnection.h"
+#include "Net/HttpServer/HttpListenerState.h"
+#include "Net/HttpServer/HttpServerLimits.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+
+#include <algorithm>
 
 DEFINE_LOG_CATEGORY_STATIC(LogHttpListener, Log, All);
 
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using boost::system::error_code;
+
 namespace
 {
-    // At least eight connections are served at once; more threads start while deferred answers
-    // park the ones there are, up to the ceiling, past which connections wait in the queue.
-    constexpr size_t MinConnectionThreads = 8;
-    constexpr size_t MaxConnectionThreads = 256;
-    constexpr size_t KeepAliveMaxRequests = 1000;
-    constexpr time_t KeepAliveSeconds = 5;
+    // Accept fails while the process is out of descriptors; trying again at once would spin.
+    constexpr auto AcceptRetry = std::chrono::milliseconds(50);
+    constexpr std::string_view FullAnswer =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-    // Headers cpp-httplib adds to a request itself; the peer never sent them.
-    constexpr std::string_view LibraryHeaders[] = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
-
-    // Address reuse lets a restarted editor take its port back from TIME_WAIT; the library's own
-    // default, port reuse, would let a second editor bind a port that is already listening.
-    void SetSocketOptions(int Socket)
+    // At the cap the connection that has waited longest with no request in progress makes room;
+    // when every connection is inside a request, the newcomer is told so and closed.
+    bool MakeRoom(FHttpListenerState& State)
     {
-        const int Yes = 1;
-        ::setsockopt(Socket, SOL_SOCKET, SO_REUSEADDR, &Yes, sizeof(Yes));
-        ::setsockopt(Socket, IPPROTO_TCP, TCP_NODELAY, &Yes, sizeof(Yes));
-    }
-
-    bool IsLibraryHeader(const std::string& Name)
-    {
-        for (std::string_view Added : LibraryHeaders)
+        std::shared_ptr<FHttpConnection> Oldest;
+        for (const std::shared_ptr<FHttpConnection>& Connection : State.Connections)
         {
-            if (Name == Added)
+            if (Connection->IsEvictable() && (!Oldest || Connection->WaitingSince() < Oldest->WaitingSince()))
             {
-                return true;
+                Oldest = Connection;
             }
         }
-        return false;
+        if (!Oldest)
+        {
+            return false;
+        }
+        Oldest->Close();
+        return true;
     }
 
-    FHttpServerRequest ToRequest(const httplib::Request& In)
+    void Admit(FHttpListenerState& State, tcp::socket Socket)
     {
-        FHttpServerRequest Request;
-        Request.Verb = HttpServerVerbFromMethod(In.method);
-        Request.RelativePath = In.path;
-        for (const auto& [Name, Value] : In.headers)
+        error_code Ignored;
+        Socket.set_option(tcp::no_delay(true), Ignored);
+        if (State.Connections.size() >= State.MaxConnections && !MakeRoom(State))
         {
-            if (!IsLibraryHeader(Name))
-            {
-                Request.Headers[Name].push_back(Value);
-            }
+            Socket.non_blocking(true, Ignored);
+            Socket.write_some(asio::buffer(FullAnswer.data(), FullAnswer.size()), Ignored);
+            Socket.close(Ignored);
+            return;
         }
-        for (const auto& [Name, Value] : In.params)
-        {
-            Request.QueryParams.emplace(Name, Value);
-        }
-        Request.Body.assign(In.body.begin(), In.body.end());
-        return Request;
+        auto Connection = std::make_shared<FHttpConnection>(std::move(Socket), State);
+        State.Connections.push_back(Connection);
+        Connection->Position = std::prev(State.Connections.end());
+        Connection->Start();
     }
 
-    void WriteResponse(const FHttpServerResponse& Response, httplib::Response& Out)
+    void AcceptNext(FHttpListenerState& State)
     {
-        Out.status = static_cast<int>(Response.Code);
-        FString ContentType;
-        for (const auto& [Name, Values] : Response.Headers)
-        {
-            if (Str::EqualsIgnoreCase(Name, "Content-Type"))
+        State.Acceptor.async_accept([&State](error_code Error, tcp::socket Socket) {
+            if (State.bStopping || !State.Acceptor.is_open())
             {
-                ContentType = Values.empty() ? FString() : Values.front();
-                continue;
+                return;
             }
-            for (const FString& Value : Values)
+            if (Error)
             {
-                Out.set_header(Name.c_str(), Value);
+                auto Timer = std::make_shared<asio::steady_timer>(State.Io, AcceptRetry);
+                Timer->async_wait([&State, Timer](error_code) {
+                    if (!State.bStopping)
+                    {
+                        AcceptNext(State);
+                    }
+                });
+                return;
             }
-        }
-        Out.body.assign(Response.Body.begin(), Response.Body.end());
-        if (!ContentType.empty())
-        {
-            Out.set_header("Content-Type", ContentType);
-        }
-    }
-
-    // A request whose answer will never come is still answered, so no client waits for ever.
-    void WriteDropped(httplib::Response& Out)
-    {
-        Out.status = static_cast<int>(EHttpServerResponseCodes::ServiceUnavail);
-        Out.set_header("Connection", "close");
+            Admit(State, std::move(Socket));
+            AcceptNext(State);
+        });
     }
 }
 
 FHttpListener::FHttpListener(FString InAddress, uint32 InPort)
-    : Address(std::move(InAddress)), Port(InPort), Router(MakeShared<FHttpRouter>())
+    : Address(std::move(InAddress)), Port(InPort), State(MakeUnique<FHttpListenerState>())
 {
+    State->MaxConnections = HttpServerLimits::MaxConnectionsPerListener();
 }
 
 FHttpListener::~FHttpListener()
@@ -107,102 +96,91 @@ FHttpListener::~FHttpListener()
     Stop();
 }
 
+const TSharedPtr<FHttpRouter>& FHttpListener::GetRouter() const
+{
+    return State->Router;
+}
+
 bool FHttpListener::Bind()
 {
-    if (bBound)
+    if (bBound || bStopped)
     {
-        return true;
+        return bBound;
     }
-    Server = MakeUnique<httplib::Server>();
-    FHttpServerSetup::ServeAllWith(
-        *Server, [this](const httplib::Request& In, httplib::Response& Out) { Serve(In, Out); }, MinConnectionThreads,
-        MaxConnectionThreads);
-    Server->set_socket_options(SetSocketOptions);
-    Server->set_keep_alive_max_count(KeepAliveMaxRequests);
-    Server->set_keep_alive_timeout(KeepAliveSeconds);
-
-    bBound = Server->bind_to_port(Address, static_cast<int>(Port));
-    if (!bBound)
+    error_code Error;
+    const asio::ip::address Ip = asio::ip::make_address(Address, Error);
+    const tcp::endpoint Endpoint(Ip, static_cast<uint16>(Port));
+    tcp::acceptor& Acceptor = State->Acceptor;
+    if (!Error)
+    {
+        Acceptor.open(Endpoint.protocol(), Error);
+    }
+    if (!Error)
+    {
+        Acceptor.set_option(tcp::acceptor::reuse_address(true), Error);
+    }
+    if (!Error)
+    {
+        Acceptor.bind(Endpoint, Error);
+    }
+    if (!Error)
+    {
+        Acceptor.listen(asio::socket_base::max_listen_connections, Error);
+    }
+    if (Error)
     {
         UE_LOG(LogHttpListener, Warning, "HttpListener unable to bind to %s:%u", Address.c_str(), Port);
-        Server.reset();
+        error_code Ignored;
+        Acceptor.close(Ignored);
         return false;
     }
-    FListenerSockets::WidenBacklog(static_cast<uint16>(Port));
+    Port = Acceptor.local_endpoint().port();
+    bBound = true;
     return true;
 }
 
 void FHttpListener::Start()
 {
-    if (bBound)
+    if (!bBound || Thread.joinable())
     {
-        AcceptThread.Start(*Server);
+        return;
     }
+    AcceptNext(*State);
+    Thread = std::thread([Raw = State.get()] {
+        Raw->Gate->SetIoThread(std::this_thread::get_id());
+        Raw->Io.run();
+    });
 }
 
 void FHttpListener::Stop()
 {
-    {
-        std::lock_guard<std::mutex> Lock(WaitingMutex);
-        bStopping = true;
-        for (const std::shared_ptr<FHttpPendingResponse>& Pending : Waiting)
-        {
-            Pending->Drop();
-        }
-    }
     if (!bBound)
     {
         return;
     }
-    // Connections inside a request end by themselves once their answer is written; idle ones are
-    // woken.
-    AcceptThread.Stop(*Server, [this] {
-        std::unordered_set<uint16> Spared;
+    FHttpListenerState* Raw = State.get();
+    const auto StopServing = [Raw] {
+        Raw->bStopping = true;
+        error_code Ignored;
+        Raw->Acceptor.close(Ignored);
+        // Closing removes a connection from the list.
+        const std::list<std::shared_ptr<FHttpConnection>> Open = Raw->Connections;
+        for (const std::shared_ptr<FHttpConnection>& Connection : Open)
         {
-            std::lock_guard<std::mutex> Lock(WaitingMutex);
-            Spared = Answering;
+            Connection->Shutdown();
         }
-        FListenerSockets::EndIdleReads(static_cast<uint16>(Port), Spared);
-    });
-    bBound = false;
-}
-
-void FHttpListener::Serve(const httplib::Request& In, httplib::Response& Out)
-{
-    const FHttpServerRequest Request = ToRequest(In);
-    const uint16 PeerPort = static_cast<uint16>(In.remote_port);
-    auto [Pending, OnComplete] = FHttpPendingResponse::Create();
-    bool bAccepted = false;
+    };
+    if (Thread.joinable())
     {
-        std::lock_guard<std::mutex> Lock(WaitingMutex);
-        Answering.insert(PeerPort);
-        bAccepted = !bStopping;
-        if (bAccepted)
-        {
-            Waiting.insert(Pending);
-        }
-    }
-    if (bAccepted)
-    {
-        Router->Dispatch(Request, OnComplete);
-    }
-    // Only the handler's copies may keep the request waiting.
-    OnComplete = nullptr;
-    const TUniquePtr<FHttpServerResponse> Response = Pending->Wait();
-    {
-        std::lock_guard<std::mutex> Lock(WaitingMutex);
-        Waiting.erase(Pending);
-        if (!bStopping)
-        {
-            Answering.erase(PeerPort);
-        }
-    }
-    if (Response)
-    {
-        WriteResponse(*Response, Out);
+        // The thread ends once the last answer is written and every socket is closed.
+        asio::post(Raw->Io, StopServing);
+        Thread.join();
     }
     else
     {
-        WriteDropped(Out);
+        StopServing();
     }
+    State->Gate->Close();
+    bBound = false;
+    bStopped = true;
 }

@@ -1,52 +1,42 @@
 #pragma once
-// One listening port: a cpp-httplib server bound to the loopback address, its router, its threads.
+// One listening port on a loopback address with its router. Every connection is served by
+// asynchronous operations on the listener's one I/O thread: a deferred answer or an idle kept-alive
+// connection holds no thread, and handlers run on that thread (they must not block).
 #include "Core/CoreTypes.h"
-#include "Net/HttpServer/HttpAcceptThread.h"
 
-#include <mutex>
-#include <unordered_set>
+#include <thread>
 
 class FHttpRouter;
-class FHttpPendingResponse;
-namespace httplib
-{
-    class Server;
-    struct Request;
-    struct Response;
-}
+struct FHttpListenerState;
 
 class FHttpListener
 {
 public:
+    // Port 0 takes any free port (known once bound).
     FHttpListener(FString InAddress, uint32 InPort);
     ~FHttpListener();
     FHttpListener(const FHttpListener&) = delete;
     FHttpListener& operator=(const FHttpListener&) = delete;
 
     // Takes the port now, so that a port held by another program is known before any route binds.
+    // Address reuse lets a restarted editor take its port back from TIME_WAIT; a port another
+    // socket listens on is still refused.
     bool Bind();
     bool IsBound() const { return bBound; }
-    // Accepts connections on a thread of its own.
+    uint32 GetPort() const { return Port; }
+    // Accepts connections on the listener's thread.
     void Start();
-    // Answers every request still waiting for its handler (503, connection closed), closes the port
-    // and joins every thread.
+    // Answers every request still waiting for its handler (503, connection closed), closes idle
+    // connections and the port, and joins the thread. Final: a stopped listener does not start again.
     void Stop();
 
-    const TSharedPtr<FHttpRouter>& GetRouter() const { return Router; }
+    const TSharedPtr<FHttpRouter>& GetRouter() const;
 
 private:
-    void Serve(const httplib::Request& In, httplib::Response& Out);
-
     const FString Address;
-    const uint32 Port;
-    TSharedPtr<FHttpRouter> Router;
-    TUniquePtr<httplib::Server> Server;
-    FHttpAcceptThread AcceptThread;
+    uint32 Port;
+    TUniquePtr<FHttpListenerState> State;
+    std::thread Thread;
     bool bBound = false;
-
-    std::mutex WaitingMutex;
-    std::unordered_set<std::shared_ptr<FHttpPendingResponse>> Waiting;
-    // Peer ports of the connections inside a request; once stopping, they stay here.
-    std::unordered_set<uint16> Answering;
-    bool bStopping = false;
+    bool bStopped = false;
 };

@@ -1,48 +1,36 @@
 #include "Net/HttpServer/HttpPendingResponse.h"
 
+#include <atomic>
+
 namespace
 {
-    // Shared by every copy of one callback; when the last copy goes, an uncalled callback drops
-    // its request instead of leaving the connection and its thread waiting for ever.
+    // Shared by every copy of one callback.
     struct FCallbackLifetime
     {
-        explicit FCallbackLifetime(std::shared_ptr<FHttpPendingResponse> InPending) : Pending(std::move(InPending)) {}
-        ~FCallbackLifetime() { Pending->Drop(); }
+        explicit FCallbackLifetime(TFunction<void(TUniquePtr<FHttpServerResponse>)> InDeliver)
+            : Deliver(std::move(InDeliver))
+        {
+        }
+        ~FCallbackLifetime() { Settle(nullptr); }
 
-        std::shared_ptr<FHttpPendingResponse> Pending;
+        void Settle(TUniquePtr<FHttpServerResponse> Response)
+        {
+            if (!bSettled.exchange(true))
+            {
+                Deliver(std::move(Response));
+            }
+        }
+
+        TFunction<void(TUniquePtr<FHttpServerResponse>)> Deliver;
+        std::atomic<bool> bSettled{false};
     };
 }
 
-std::pair<std::shared_ptr<FHttpPendingResponse>, FHttpResultCallback> FHttpPendingResponse::Create()
+namespace FHttpPendingResponse
 {
-    std::shared_ptr<FHttpPendingResponse> Pending = std::make_shared<FHttpPendingResponse>();
-    std::shared_ptr<FCallbackLifetime> Lifetime = std::make_shared<FCallbackLifetime>(Pending);
-    FHttpResultCallback Callback = [Lifetime](TUniquePtr<FHttpServerResponse> Response) {
-        Lifetime->Pending->Complete(std::move(Response));
-    };
-    return {std::move(Pending), std::move(Callback)};
-}
-
-void FHttpPendingResponse::Complete(TUniquePtr<FHttpServerResponse> InResponse)
-{
-    std::lock_guard<std::mutex> Lock(Mutex);
-    if (bSettled)
+    FHttpResultCallback Create(TFunction<void(TUniquePtr<FHttpServerResponse> Response)> Deliver)
     {
-        return;
+        std::shared_ptr<FCallbackLifetime> Lifetime = std::make_shared<FCallbackLifetime>(std::move(Deliver));
+        return [Lifetime](TUniquePtr<FHttpServerResponse> Response) { Lifetime->Settle(std::move(Response)); };
     }
-    Response = std::move(InResponse);
-    bSettled = true;
-    Settled.notify_all();
-}
-
-void FHttpPendingResponse::Drop()
-{
-    Complete(nullptr);
-}
-
-TUniquePtr<FHttpServerResponse> FHttpPendingResponse::Wait()
-{
-    std::unique_lock<std::mutex> Lock(Mutex);
-    Settled.wait(Lock, [this] { return bSettled; });
-    return std::move(Response);
 }

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <exception>
 
-FHttpRouteHandle FHttpRouter::BindRoute(const FString& Path, EHttpServerRequestVerbs Verbs,
-                                        FHttpRequestHandler Handler)
+FHttpRouteHandle FHttpRouter::BindRoute(const FString& Path, EHttpServerRequestVerbs Verbs, FHttpRequestHandler Handler,
+                                        FHttpRouteOptions Options)
 {
     const FHttpServerHooks& Hooks = StandIn::Hooks::Get<FHttpServerHooks>();
-    if (Path.empty() || Verbs == EHttpServerRequestVerbs::VERB_NONE || !Handler ||
+    if (Path.empty() || Verbs == EHttpServerRequestVerbs::VERB_NONE || !Handler || Options.MaxBodyBytes < 0 ||
         (Hooks.FailBindRoute && Hooks.FailBindRoute(Path)))
     {
         return nullptr;
@@ -21,7 +21,8 @@ FHttpRouteHandle FHttpRouter::BindRoute(const FString& Path, EHttpServerRequestV
     {
         return nullptr;
     }
-    FHttpRouteHandle Route = std::make_shared<const FHttpRouteBinding>(FHttpRouteBinding{Path, Verbs, std::move(Handler)});
+    FHttpRouteHandle Route = std::make_shared<const FHttpRouteBinding>(
+        FHttpRouteBinding{Path, Verbs, std::move(Handler), std::move(Options)});
     Routes.push_back(Route);
     return Route;
 }
@@ -32,35 +33,45 @@ void FHttpRouter::UnbindRoute(const FHttpRouteHandle& Handle)
     std::erase(Routes, Handle);
 }
 
-void FHttpRouter::Dispatch(const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) const
+FHttpRouteMatch FHttpRouter::Match(const FHttpServerRequest& Head) const
 {
-    FHttpRouteHandle Route;
+    FHttpRouteMatch Found;
     {
         std::lock_guard<std::mutex> Lock(Mutex);
-        for (const FHttpRouteHandle& Candidate : Routes)
+        const auto It = std::find_if(Routes.begin(), Routes.end(),
+                                     [&](const FHttpRouteHandle& R) { return R->Path == Head.RelativePath; });
+        if (It != Routes.end())
         {
-            if (Candidate->Path == Request.RelativePath)
-            {
-                Route = Candidate;
-                break;
-            }
+            Found.Route = *It;
         }
     }
-    if (!Route)
+    if (!Found.Route)
     {
-        OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::NotFound));
-        return;
+        Found.Refusal = FHttpServerResponse::Status(EHttpServerResponseCodes::NotFound);
     }
-    if (!HasAnyVerb(Route->Verbs, Request.Verb))
+    else if (!HasAnyVerb(Found.Route->Verbs, Head.Verb))
     {
-        OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::BadMethod));
-        return;
+        Found.Refusal = FHttpServerResponse::Status(EHttpServerResponseCodes::BadMethod);
     }
-    // The handler is the caller's code: it runs outside the lock and its exceptions stop here.
+    else if (Found.Route->Options.CheckHeaders)
+    {
+        Found.Refusal = Found.Route->Options.CheckHeaders(Head);
+    }
+    if (Found.Refusal)
+    {
+        Found.Route.reset();
+    }
+    return Found;
+}
+
+void FHttpRouter::Dispatch(const FHttpRouteBinding& Route, const FHttpServerRequest& Request,
+                           const FHttpResultCallback& OnComplete)
+{
+    // The handler is the caller's code: its exceptions stop here.
     bool bHandled = false;
     try
     {
-        bHandled = Route->Handler(Request, OnComplete);
+        bHandled = Route.Handler(Request, OnComplete);
     }
     catch (const std::exception&)
     {

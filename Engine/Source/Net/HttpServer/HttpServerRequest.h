@@ -30,6 +30,11 @@ constexpr bool HasAnyVerb(EHttpServerRequestVerbs Set, EHttpServerRequestVerbs V
 // VERB_NONE for a method no route can accept.
 EHttpServerRequestVerbs HttpServerVerbFromMethod(std::string_view Method);
 
+struct FHttpServerRequest;
+// Splits a request target ("/path?a=1&b=x%20y") into the decoded path and query parameters (the
+// first value of a repeated name wins). False when the target is not an origin-form path.
+bool ParseHttpRequestTarget(std::string_view Target, FHttpServerRequest& OutRequest);
+
 struct FHttpServerRequest
 {
     EHttpServerRequestVerbs Verb = EHttpServerRequestVerbs::VERB_NONE;

@@ -14,6 +14,7 @@ enum class EHttpServerResponseCodes : uint16
     Forbidden = 403,
     NotFound = 404,
     BadMethod = 405,
+    PayloadTooLarge = 413,
     TooManyRequests = 429,
     ServerError = 500,
     ServiceUnavail = 503,

@@ -1,17 +1,15 @@
 #include "Net/Testing/FakeHttpServer.h"
 
 #include "Core/Text/Str.h"
-#include "Net/HttpServer/HttpServerSetup.h"
-#include "Net/HttpServer/ListenerSockets.h"
 
 #include <chrono>
+#include <httplib.h>
 
 namespace
 {
     constexpr const char* LoopbackAddress = "127.0.0.1";
-    // Silent answers park their threads, so the pool grows as a real server's does.
-    constexpr size_t MinThreads = 4;
-    constexpr size_t MaxThreads = 256;
+    // Silent and delayed answers park their threads.
+    constexpr size_t Threads = 64;
 }
 
 FFakeAnswer FFakeAnswer::Reply(int32 Status, FString Body, FString ContentType)
@@ -32,16 +30,22 @@ FFakeAnswer FFakeAnswer::Silence()
 
 FFakeHttpServer::FFakeHttpServer() : Server(MakeUnique<httplib::Server>())
 {
-    FHttpServerSetup::ServeAllWith(
-        *Server, [this](const httplib::Request& In, httplib::Response& Out) { Serve(In, Out); }, MinThreads, MaxThreads);
+    Server->new_task_queue = [] { return new httplib::ThreadPool(Threads); };
+    const auto Handler = [this](const httplib::Request& In, httplib::Response& Out) { Serve(In, Out); };
+    const char* AllPaths = ".*";
+    Server->Get(AllPaths, Handler);
+    Server->Post(AllPaths, Handler);
+    Server->Put(AllPaths, Handler);
+    Server->Patch(AllPaths, Handler);
+    Server->Delete(AllPaths, Handler);
+    Server->Options(AllPaths, Handler);
     // One request per connection: no connection idles in keep-alive, so a stop is immediate.
     Server->set_keep_alive_max_count(1);
     const int Bound = Server->bind_to_any_port(LoopbackAddress);
     if (Bound > 0)
     {
         Port = static_cast<uint16>(Bound);
-        FListenerSockets::WidenBacklog(Port);
-        AcceptThread.Start(*Server);
+        AcceptThread = std::thread([this] { Server->listen_after_bind(); });
     }
 }
 
@@ -78,9 +82,15 @@ void FFakeHttpServer::Stop()
         bStopping = true;
     }
     Released.notify_all();
-    if (AcceptThread.IsStarted())
+    if (AcceptThread.joinable())
     {
-        AcceptThread.Stop(*Server);
+        // A stop before the accept loop runs would be missed by the library.
+        while (!Server->is_running())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Server->stop();
+        AcceptThread.join();
     }
 }
 

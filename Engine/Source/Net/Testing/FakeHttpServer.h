@@ -3,11 +3,11 @@
 // sequences, delays, silence) and a record of every request it received.
 #include "Core/CoreTypes.h"
 #include "Net/HttpHeaderList.h"
-#include "Net/HttpServer/HttpAcceptThread.h"
 
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace httplib
@@ -72,7 +72,7 @@ private:
     FFakeAnswer NextAnswer(const FString& Method, const FString& Path);
 
     TUniquePtr<httplib::Server> Server;
-    FHttpAcceptThread AcceptThread;
+    std::thread AcceptThread;
     uint16 Port = 0;
 
     mutable std::mutex Mutex;

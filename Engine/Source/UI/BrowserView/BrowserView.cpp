@@ -11,6 +11,9 @@
 #include "Core/Text/Str.h"
 #include "Core/Text/Utf8.h"
 #include "Core/Ticker/EngineLoop.h"
+#include "Net/HttpServer/HttpListener.h"
+#include "Net/HttpServer/HttpRequestChecks.h"
+#include "Net/HttpServer/HttpRouter.h"
 #include "UI/Application/SlateApplication.h"
 #include "UI/BrowserView/BrowserPage.h"
 #include "UI/BrowserView/DisplayListJson.h"
@@ -22,20 +25,19 @@
 #include "UI/Types/SlateLog.h"
 #include "UI/Widgets/SWindow.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 
 namespace
 {
-    constexpr int32 ServerThreads = 8;
     // How long a frame request waits for a change before it is answered "no change".
-    constexpr auto PollWait = std::chrono::seconds(10);
+    constexpr double PollWaitSeconds = 10.0;
     // A window is painted while a page has asked for it within this time.
     constexpr double WatchSeconds = 15.0;
-    constexpr auto ScreenshotWait = std::chrono::seconds(10);
     constexpr size_t MaxInputEvents = 1000;
+    constexpr int64 MaxInputBytes = 1 << 20;
+    // A drop's file travels as base64 inside JSON.
+    constexpr int64 MaxDropRequestBytes = static_cast<int64>(FBrowserView::MaxDropBytes) * 2;
     constexpr double MinWindowSize = 120.0;
     constexpr double MaxWindowSize = 8192.0;
     constexpr size_t TokenBytes = 16;
@@ -55,6 +57,24 @@ namespace
         {"3", "Three"}, {"4", "Four"}, {"5", "Five"}, {"6", "Six"}, {"7", "Seven"}, {"8", "Eight"}, {"9", "Nine"},
     };
     const char* const PointerButtons[] = {"LeftMouseButton", "MiddleMouseButton", "RightMouseButton"};
+
+    FString QueryValue(const FHttpServerRequest& Request, const char* Name)
+    {
+        const auto Found = Request.QueryParams.find(Name);
+        return Found == Request.QueryParams.end() ? FString() : Found->second;
+    }
+
+    // A frame, or "no change" (204) when there is none to give.
+    TUniquePtr<FHttpServerResponse> FrameResponse(const FString& Json)
+    {
+        if (Json.empty())
+        {
+            return FHttpServerResponse::Status(EHttpServerResponseCodes::NoContent);
+        }
+        TUniquePtr<FHttpServerResponse> Frame = FHttpServerResponse::Create(Json, "application/json");
+        Frame->Headers["Cache-Control"] = {"no-store"};
+        return Frame;
+    }
 
     double SteadySeconds()
     {
@@ -84,11 +104,6 @@ namespace
     }
 }
 
-struct FBrowserView::FServer
-{
-    httplib::Server Http;
-};
-
 FBrowserView::FBrowserView() : Pictures(MakeUnique<FPictureTable>()) {}
 
 FBrowserView::~FBrowserView()
@@ -101,20 +116,88 @@ FString FBrowserView::GetAddress() const
     return Str::Printf("http://127.0.0.1:%d/", Port);
 }
 
-bool FBrowserView::IsAllowedHost(const FString& Host) const
+TUniquePtr<FHttpServerResponse> FBrowserView::CheckHead(const FHttpServerRequest& Head, bool bPage) const
 {
-    return Host == Str::Printf("127.0.0.1:%d", Port) || Host == Str::Printf("localhost:%d", Port);
+    using namespace HttpRequestChecks;
+    const FString* Host = SingleHeader(Head, "Host");
+    const FString* Origin = SingleHeader(Head, "Origin");
+    const bool bOriginAllowed = Head.Verb != EHttpServerRequestVerbs::VERB_POST || CountHeader(Head, "Origin") == 0 ||
+                                (Origin && IsOwnOrigin(*Origin, Port));
+    const FString* HeaderToken = SingleHeader(Head, "X-Kiv-Token");
+    const auto QueryToken = Head.QueryParams.find("token");
+    const FString Presented = HeaderToken                         ? *HeaderToken
+                              : QueryToken != Head.QueryParams.end() ? QueryToken->second
+                                                                     : FString();
+    if (!Host || !IsLoopbackHost(*Host, Port) || !bOriginAllowed || (!bPage && !ConstantTime::Equals(Presented, Token)))
+    {
+        return FHttpServerResponse::Status(EHttpServerResponseCodes::Forbidden);
+    }
+    return nullptr;
 }
 
-bool FBrowserView::IsAllowedOrigin(const FString& Origin) const
+void FBrowserView::BindRoutes(FHttpRouter& Router)
 {
-    return Origin.empty() || Origin == Str::Printf("http://127.0.0.1:%d", Port) ||
-           Origin == Str::Printf("http://localhost:%d", Port);
-}
-
-bool FBrowserView::HasToken(const FString& Presented) const
-{
-    return ConstantTime::Equals(Presented, Token);
+    const auto Bind = [this, &Router](const FString& Path, EHttpServerRequestVerbs Verb, FHttpRequestHandler Handler,
+                                      int64 MaxBodyBytes = 64 << 10) {
+        FHttpRouteOptions RouteOptions;
+        RouteOptions.MaxBodyBytes = MaxBodyBytes;
+        RouteOptions.CheckHeaders = [this, bPage = Path == "/"](const FHttpServerRequest& Head) { return CheckHead(Head, bPage); };
+        Router.BindRoute(Path, Verb, std::move(Handler), std::move(RouteOptions));
+    };
+    constexpr EHttpServerRequestVerbs Get = EHttpServerRequestVerbs::VERB_GET;
+    constexpr EHttpServerRequestVerbs Post = EHttpServerRequestVerbs::VERB_POST;
+    Bind("/", Get, [this](const FHttpServerRequest&, const FHttpResultCallback& OnComplete) {
+        TUniquePtr<FHttpServerResponse> Page = FHttpServerResponse::Create(BrowserPage::Html(Token), "text/html; charset=utf-8");
+        Page->Headers["Cache-Control"] = {"no-store"};
+        OnComplete(std::move(Page));
+        return true;
+    });
+    Bind("/frame", Get, [this](const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) {
+        WaitForFrame(Str::Atoi64(QueryValue(Request, "window")), Str::Atoi64(QueryValue(Request, "since")), OnComplete);
+        return true;
+    });
+    Bind("/input", Post, [this](const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) {
+        nlohmann::json Body = nlohmann::json::parse(Request.Body.begin(), Request.Body.end(), nullptr, false);
+        if (Body.is_discarded() || !Body.is_object() || !Body.contains("events") || !Body["events"].is_array() ||
+            Body["events"].size() > MaxInputEvents)
+        {
+            OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::BadRequest));
+            return true;
+        }
+        QueueInput(std::move(Body));
+        OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::NoContent));
+        return true;
+    }, MaxInputBytes);
+    Bind("/drop", Post, [this](const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) {
+        const nlohmann::json Body = nlohmann::json::parse(Request.Body.begin(), Request.Body.end(), nullptr, false);
+        FString Error;
+        if (Body.is_discarded() || !Body.is_object() || !SaveDrop(Body, Error))
+        {
+            TUniquePtr<FHttpServerResponse> Refusal = FHttpServerResponse::Create(Error, "text/plain");
+            Refusal->Code = EHttpServerResponseCodes::BadRequest;
+            OnComplete(std::move(Refusal));
+            return true;
+        }
+        OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::NoContent));
+        return true;
+    }, MaxDropRequestBytes);
+    Bind("/picture", Get, [this](const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) {
+        TArray<uint8> Bytes;
+        FString MimeType;
+        if (!ReadPicture(int32(Str::Atoi(QueryValue(Request, "id"))), Bytes, MimeType))
+        {
+            OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::NotFound));
+            return true;
+        }
+        TUniquePtr<FHttpServerResponse> Picture = FHttpServerResponse::Create(std::move(Bytes), MimeType);
+        Picture->Headers["Cache-Control"] = {"max-age=3600"};
+        OnComplete(std::move(Picture));
+        return true;
+    });
+    Bind("/screenshot.png", Get, [this](const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) {
+        RequestScreenshot(Str::Atoi64(QueryValue(Request, "window")), OnComplete);
+        return true;
+    });
 }
 
 bool FBrowserView::Start(const FBrowserViewOptions& InOptions, FString& OutError)
@@ -140,101 +223,20 @@ bool FBrowserView::Start(const FBrowserViewOptions& InOptions, FString& OutError
     {
         Options.DropFolder = FPaths::Combine(FPaths::ProjectSavedDir(), "BrowserDrops");
     }
-    Server = MakeUnique<FServer>();
-    httplib::Server& Http = Server->Http;
-    Http.new_task_queue = [] { return new httplib::ThreadPool(ServerThreads); };
-    Http.set_payload_max_length(MaxDropBytes * 2);
-
-    // Every route: this server as host; everything but the page itself: the session token.
-    Http.set_pre_routing_handler([this](const httplib::Request& Request, httplib::Response& Response) {
-        const bool bPage = Request.path == "/";
-        const FString Presented = Request.has_header("X-Kiv-Token") ? Request.get_header_value("X-Kiv-Token")
-                                                                     : Request.get_param_value("token");
-        if (!IsAllowedHost(Request.get_header_value("Host")) ||
-            (Request.method == "POST" && !IsAllowedOrigin(Request.get_header_value("Origin"))) ||
-            (!bPage && !HasToken(Presented)))
-        {
-            Response.status = 403;
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    Http.Get("/", [this](const httplib::Request&, httplib::Response& Response) {
-        Response.set_header("Cache-Control", "no-store");
-        Response.set_content(BrowserPage::Html(Token), "text/html; charset=utf-8");
-    });
-    Http.Get("/frame", [this](const httplib::Request& Request, httplib::Response& Response) {
-        const uint64 WindowId = Str::Atoi64(Request.get_param_value("window"));
-        const uint64 Since = Str::Atoi64(Request.get_param_value("since"));
-        const FString Frame = WaitForFrame(WindowId, Since);
-        if (Frame.empty())
-        {
-            Response.status = 204;
-            return;
-        }
-        Response.set_header("Cache-Control", "no-store");
-        Response.set_content(Frame, "application/json");
-    });
-    Http.Post("/input", [this](const httplib::Request& Request, httplib::Response& Response) {
-        nlohmann::json Body = nlohmann::json::parse(Request.body, nullptr, false);
-        if (Body.is_discarded() || !Body.is_object() || !Body.contains("events") || !Body["events"].is_array() ||
-            Body["events"].size() > MaxInputEvents)
-        {
-            Response.status = 400;
-            return;
-        }
-        QueueInput(std::move(Body));
-        Response.status = 204;
-    });
-    Http.Post("/drop", [this](const httplib::Request& Request, httplib::Response& Response) {
-        const nlohmann::json Body = nlohmann::json::parse(Request.body, nullptr, false);
-        FString Error;
-        if (Body.is_discarded() || !Body.is_object() || !SaveDrop(Body, Error))
-        {
-            Response.status = 400;
-            Response.set_content(Error, "text/plain");
-            return;
-        }
-        Response.status = 204;
-    });
-    Http.Get("/picture", [this](const httplib::Request& Request, httplib::Response& Response) {
-        TArray<uint8> Bytes;
-        FString MimeType;
-        if (!ReadPicture(int32(Str::Atoi(Request.get_param_value("id"))), Bytes, MimeType))
-        {
-            Response.status = 404;
-            return;
-        }
-        Response.set_header("Cache-Control", "max-age=3600");
-        Response.set_content(reinterpret_cast<const char*>(Bytes.data()), Bytes.size(), MimeType.c_str());
-    });
-    Http.Get("/screenshot.png", [this](const httplib::Request& Request, httplib::Response& Response) {
-        const TArray<uint8> Png = RequestScreenshot(Str::Atoi64(Request.get_param_value("window")));
-        if (Png.empty())
-        {
-            Response.status = 503;
-            return;
-        }
-        Response.set_header("Cache-Control", "no-store");
-        Response.set_content(reinterpret_cast<const char*>(Png.data()), Png.size(), "image/png");
-    });
-    Http.set_exception_handler([](const httplib::Request&, httplib::Response& Response, std::exception_ptr) {
-        Response.status = 500;
-    });
-
-    Port = InOptions.Port == 0 ? Http.bind_to_any_port("127.0.0.1") : (Http.bind_to_port("127.0.0.1", InOptions.Port) ? InOptions.Port : -1);
-    if (Port <= 0)
+    Listener = MakeUnique<FHttpListener>("127.0.0.1", static_cast<uint32>(std::max(InOptions.Port, 0)));
+    if (!Listener->Bind())
     {
         OutError = Str::Printf("cannot listen on 127.0.0.1:%d", InOptions.Port);
-        Server.reset();
-        Port = 0;
+        Listener.reset();
         return false;
     }
+    Port = static_cast<int32>(Listener->GetPort());
     {
         std::lock_guard Lock(Mutex);
         bStopping = false;
     }
-    ServerThread = std::thread([this] { Server->Http.listen_after_bind(); });
+    BindRoutes(*Listener->GetRouter());
+    Listener->Start();
     FrameStep = FEngineLoop::Get().AddFrameStep(EFrameStage::UI, [this](float) { Tick(); });
     bRunning = true;
     return true;
@@ -247,37 +249,45 @@ void FBrowserView::Stop()
         return;
     }
     FEngineLoop::Get().RemoveFrameStep(FrameStep);
+    std::vector<FFrameWait> Waits;
+    std::deque<FShotRequest> PendingShots;
     {
         std::lock_guard Lock(Mutex);
         bStopping = true;
-        for (const TSharedRef<FShotRequest>& Shot : Shots)
-        {
-            Shot->Png.set_value({});
-        }
-        Shots.clear();
+        Waits.swap(FrameWaits);
+        PendingShots.swap(Shots);
     }
-    FrameChanged.notify_all();
-    Server->Http.stop();
-    if (ServerThread.joinable())
+    for (const FFrameWait& Wait : Waits)
     {
-        ServerThread.join();
+        Wait.Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::NoContent));
     }
-    Server.reset();
+    for (const FShotRequest& Shot : PendingShots)
+    {
+        Shot.Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::ServiceUnavail));
+    }
+    Listener->Stop();
+    Listener.reset();
     bRunning = false;
 }
 
-FString FBrowserView::WaitForFrame(uint64 WindowId, uint64 Since)
+void FBrowserView::WaitForFrame(uint64 WindowId, uint64 Since, const FHttpResultCallback& Respond)
 {
-    std::unique_lock Lock(Mutex);
-    Watched[WindowId] = SteadySeconds();
-    const auto Ready = [&] {
+    FString Json;
+    {
+        std::lock_guard Lock(Mutex);
+        Watched[WindowId] = SteadySeconds();
         const auto It = Frames.find(WindowId);
-        return bStopping || (It != Frames.end() && It->second.Version > Since);
-    };
-    FrameChanged.wait_for(Lock, PollWait, Ready);
-    Watched[WindowId] = SteadySeconds();
-    const auto It = Frames.find(WindowId);
-    return (!bStopping && It != Frames.end() && It->second.Version > Since) ? It->second.Json : FString();
+        if (!bStopping && (It == Frames.end() || It->second.Version <= Since))
+        {
+            FrameWaits.push_back({WindowId, Since, SteadySeconds() + PollWaitSeconds, Respond});
+            return;
+        }
+        if (!bStopping)
+        {
+            Json = It->second.Json;
+        }
+    }
+    Respond(FrameResponse(Json));
 }
 
 void FBrowserView::QueueInput(nlohmann::json Request)
@@ -350,25 +360,18 @@ bool FBrowserView::SaveDrop(const nlohmann::json& Request, FString& OutError)
     }
 }
 
-TArray<uint8> FBrowserView::RequestScreenshot(uint64 WindowId)
+void FBrowserView::RequestScreenshot(uint64 WindowId, const FHttpResultCallback& Respond)
 {
-    auto Shot = MakeShared<FShotRequest>();
-    Shot->WindowId = WindowId;
-    std::future<TArray<uint8>> Result = Shot->Png.get_future();
     {
         std::lock_guard Lock(Mutex);
-        if (bStopping)
+        if (!bStopping)
         {
-            return {};
+            Shots.push_back({WindowId, Respond});
+            FEngineLoop::Get().Wake();
+            return;
         }
-        Shots.push_back(Shot);
     }
-    FEngineLoop::Get().Wake();
-    if (Result.wait_for(ScreenshotWait) != std::future_status::ready)
-    {
-        return {};
-    }
-    return Result.get();
+    Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::ServiceUnavail));
 }
 
 TSharedPtr<SWindow> FBrowserView::ResolveWindow(uint64 WindowId) const
@@ -509,7 +512,6 @@ void FBrowserView::PublishFrames()
             }
         }
     }
-    bool bChanged = false;
     for (const uint64 Id : WatchedIds)
     {
         const TSharedPtr<SWindow> Window = ResolveWindow(Id);
@@ -526,12 +528,32 @@ void FBrowserView::PublishFrames()
             Frame.Body = Body;
             Frame.Version = NextVersion++;
             Frame.Json = Str::Printf("{\"version\":%llu,", static_cast<unsigned long long>(Frame.Version)) + Body.substr(1);
-            bChanged = true;
         }
     }
-    if (bChanged)
+    AnswerFrameWaits();
+}
+
+void FBrowserView::AnswerFrameWaits()
+{
+    TArray<std::pair<FHttpResultCallback, FString>> Due;
     {
-        FrameChanged.notify_all();
+        std::lock_guard Lock(Mutex);
+        const double Now = SteadySeconds();
+        std::erase_if(FrameWaits, [&](const FFrameWait& Wait) {
+            const auto It = Frames.find(Wait.WindowId);
+            const bool bNewer = It != Frames.end() && It->second.Version > Wait.Since;
+            if (!bNewer && Now < Wait.Deadline)
+            {
+                return false;
+            }
+            Watched[Wait.WindowId] = Now;
+            Due.emplace_back(Wait.Respond, bNewer ? It->second.Json : FString());
+            return true;
+        });
+    }
+    for (const auto& [Respond, Json] : Due)
+    {
+        Respond(FrameResponse(Json));
     }
 }
 
@@ -542,7 +564,7 @@ void FBrowserView::Tick()
         return;
     }
     std::deque<nlohmann::json> Pending;
-    std::deque<TSharedRef<FShotRequest>> PendingShots;
+    std::deque<FShotRequest> PendingShots;
     {
         std::lock_guard Lock(Mutex);
         Pending.swap(Input);
@@ -559,10 +581,10 @@ void FBrowserView::Tick()
             UE_LOG(LogSlate, Verbose, "Browser view input ignored: %s", Error.what());
         }
     }
-    for (const TSharedRef<FShotRequest>& Shot : PendingShots)
+    for (const FShotRequest& Shot : PendingShots)
     {
         TArray<uint8> Png;
-        if (const TSharedPtr<SWindow> Window = ResolveWindow(Shot->WindowId))
+        if (const TSharedPtr<SWindow> Window = ResolveWindow(Shot.WindowId))
         {
             TArray<FColor> Pixels;
             FIntVector Size;
@@ -571,7 +593,14 @@ void FBrowserView::Tick()
                 FImageUtils::PNGCompressImageArray(Size.X, Size.Y, Pixels, Png);
             }
         }
-        Shot->Png.set_value(std::move(Png));
+        if (Png.empty())
+        {
+            Shot.Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::ServiceUnavail));
+            continue;
+        }
+        TUniquePtr<FHttpServerResponse> Picture = FHttpServerResponse::Create(std::move(Png), "image/png");
+        Picture->Headers["Cache-Control"] = {"no-store"};
+        Shot.Respond(std::move(Picture));
     }
     PublishFrames();
 }

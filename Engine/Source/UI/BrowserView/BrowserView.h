@@ -1,8 +1,8 @@
 #pragma once
-// The browser view: the editor's windows served on 127.0.0.1 as a live page. Server threads only
-// hand over input and read finished frames; the game thread (UI frame step, after the
-// application's) applies the input, paints the windows pages are watching and answers screenshot
-// requests. Requests must carry the session token the page is served with, name this server as
+// The browser view: the editor's windows served on 127.0.0.1 as a live page, on a listener of the
+// engine's HTTP server. Its thread only hands over input and reads finished frames; the game thread
+// (UI frame step, after the application's) applies the input, paints the windows pages are watching
+// and answers frame polls and screenshot requests, which wait holding no thread. Requests must carry the session token the page is served with, name this server as
 // their host, and (for posts) come from this origin, so no other site or rebinding name can drive
 // the editor.
 #include "Core/Delegates/Delegate.h"
@@ -11,16 +11,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include <condition_variable>
 #include <deque>
-#include <future>
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 
+class FHttpListener;
+class FHttpRouter;
 class FPictureTable;
 class SWindow;
+struct FHttpServerRequest;
+struct FHttpServerResponse;
+using FHttpResultCallback = TFunction<void(TUniquePtr<FHttpServerResponse> Response)>;
 
 struct FBrowserViewOptions
 {
@@ -54,7 +56,6 @@ public:
     void Tick();
 
 private:
-    struct FServer;
     struct FFrame
     {
         uint64 Version = 0;
@@ -65,29 +66,40 @@ private:
     struct FShotRequest
     {
         uint64 WindowId = 0;
-        std::promise<TArray<uint8>> Png;
+        FHttpResultCallback Respond;
+    };
+    // A page's poll for a window's next frame.
+    struct FFrameWait
+    {
+        uint64 WindowId = 0;
+        uint64 Since = 0;
+        double Deadline = 0.0;
+        FHttpResultCallback Respond;
     };
 
     // Server-thread side.
-    bool IsAllowedHost(const FString& Host) const;
-    bool IsAllowedOrigin(const FString& Origin) const;
-    bool HasToken(const FString& Presented) const;
-    // The frame of a window newer than Since, waiting up to the poll time; empty when none came.
-    FString WaitForFrame(uint64 WindowId, uint64 Since);
+    void BindRoutes(FHttpRouter& Router);
+    // Refused before the body is read: another host, a post from another origin, no session token
+    // (the page itself needs none).
+    TUniquePtr<FHttpServerResponse> CheckHead(const FHttpServerRequest& Head, bool bPage) const;
+    // Answers with the window's frame once one newer than Since exists, or "no change" after the
+    // poll time.
+    void WaitForFrame(uint64 WindowId, uint64 Since, const FHttpResultCallback& Respond);
     void QueueInput(nlohmann::json Request);
     bool ReadPicture(int32 Id, TArray<uint8>& OutBytes, FString& OutMimeType);
     bool SaveDrop(const nlohmann::json& Request, FString& OutError);
-    TArray<uint8> RequestScreenshot(uint64 WindowId);
+    void RequestScreenshot(uint64 WindowId, const FHttpResultCallback& Respond);
 
     // Game-thread side.
     TSharedPtr<SWindow> ResolveWindow(uint64 WindowId) const;
     void ApplyInput(const nlohmann::json& Request);
     void PublishFrames();
+    // Polls with a newer frame, or past their time.
+    void AnswerFrameWaits();
     // The window's frame as JSON, without the version.
     FString PaintFrame(const TSharedRef<SWindow>& Window);
 
-    TUniquePtr<FServer> Server;
-    std::thread ServerThread;
+    TUniquePtr<FHttpListener> Listener;
     FDelegateHandle FrameStep;
     FBrowserViewOptions Options;
     FString Token;
@@ -95,12 +107,12 @@ private:
     bool bRunning = false;
 
     mutable std::mutex Mutex;
-    std::condition_variable FrameChanged;
     bool bStopping = false;
+    std::vector<FFrameWait> FrameWaits;
     std::map<uint64, FFrame> Frames;
     std::map<uint64, double> Watched;
     std::deque<nlohmann::json> Input;
-    std::deque<TSharedRef<FShotRequest>> Shots;
+    std::deque<FShotRequest> Shots;
     TUniquePtr<FPictureTable> Pictures;
     uint64 NextVersion = 1;
     uint64 DropCount = 0;

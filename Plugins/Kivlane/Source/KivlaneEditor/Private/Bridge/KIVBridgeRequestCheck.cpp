@@ -4,11 +4,12 @@
 #include "Core/Crypto/ConstantTime.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
+#include "Net/HttpServer/HttpRequestChecks.h"
 
 namespace
 {
     constexpr std::string_view BearerPrefix = "Bearer ";
-    constexpr std::string_view LoopbackHosts[] = {"127.0.0.1", "localhost", "[::1]"};
+    constexpr const char* TooLargeRefusal = "Request too large";
 
     FKIVBridgeRequestCheck Refuse(EHttpServerResponseCodes Status, const char* Text)
     {
@@ -18,29 +19,45 @@ namespace
         return Check;
     }
 
-    // The first value of a header, or null when the request has none.
-    const FString* FindHeader(const FHttpServerRequest& Request, std::string_view Name)
-    {
-        const auto Found = Request.Headers.find(Name);
-        return Found == Request.Headers.end() || Found->second.empty() ? nullptr : &Found->second.front();
-    }
+    using HttpRequestChecks::CountHeader;
 
-    // A page in a browser can send requests to loopback ports; it always names its own origin, and its
-    // Host is the name it resolved (a rebinding attack's domain), never a loopback name.
-    bool IsLoopbackHost(std::string_view Host)
+    // Status Ok: the head passes (SubAgentToken set on the sub-agent route).
+    FKIVBridgeRequestCheck CheckHead(const FHttpServerRequest& Head, const FString& BridgeToken, bool bSubAgentRoute)
     {
-        for (std::string_view Name : LoopbackHosts)
+        // Streaming clients probe with GET (and end sessions with DELETE); 405 tells them this server
+        // answers each POST in full.
+        if (Head.Verb != EHttpServerRequestVerbs::VERB_POST)
         {
-            if (Str::StartsWith(Host, Name, ESearchCase::IgnoreCase))
-            {
-                const std::string_view Rest = Host.substr(Name.size());
-                if (Rest.empty() || (Rest[0] == ':' && Rest.size() > 1 && Str::IsNumeric(Rest.substr(1))))
-                {
-                    return true;
-                }
-            }
+            return Refuse(EHttpServerResponseCodes::BadMethod, "Method Not Allowed");
         }
-        return false;
+        // Two hosts or two credentials would let the checks here and a proxy or client disagree.
+        if (CountHeader(Head, "Host") > 1)
+        {
+            return Refuse(EHttpServerResponseCodes::BadRequest, "Bad Request");
+        }
+        const FString* Authorization = HttpRequestChecks::SingleHeader(Head, "Authorization");
+        const std::string_view Presented = Authorization ? std::string_view(*Authorization) : std::string_view();
+        const bool bAuthorized = bSubAgentRoute
+                                     ? Str::StartsWith(Presented, BearerPrefix, ESearchCase::IgnoreCase)
+                                     : !BridgeToken.empty() &&
+                                           ConstantTime::Equals(Presented, FString(BearerPrefix) + BridgeToken, ESearchCase::IgnoreCase);
+        if (!bAuthorized)
+        {
+            return Refuse(EHttpServerResponseCodes::Denied, "Unauthorized");
+        }
+        // Any Origin, even an empty one, means a browser page sent it. A page's Host is the name it
+        // resolved (a rebinding attack's domain), never a loopback name.
+        const FString* Host = HttpRequestChecks::SingleHeader(Head, "Host");
+        if (CountHeader(Head, "Origin") > 0 || (Host && !HttpRequestChecks::IsLoopbackHost(*Host)))
+        {
+            return Refuse(EHttpServerResponseCodes::Forbidden, "Forbidden");
+        }
+        FKIVBridgeRequestCheck Check;
+        if (bSubAgentRoute)
+        {
+            Check.SubAgentToken = FString(Presented.substr(BearerPrefix.size()));
+        }
+        return Check;
     }
 }
 
@@ -63,33 +80,35 @@ namespace KIVEditor
         return Response;
     }
 
+    TUniquePtr<FHttpServerResponse> CheckBridgeRequestHead(const FHttpServerRequest& Head, const FString& BridgeToken,
+                                                           bool bSubAgentRoute)
+    {
+        const FKIVBridgeRequestCheck Check = CheckHead(Head, BridgeToken, bSubAgentRoute);
+        return Check.Status == EHttpServerResponseCodes::Ok ? nullptr : Check.MakeRefusal();
+    }
+
+    FHttpRouteOptions MakeBridgeRouteOptions(const FString& BridgeToken, bool bSubAgentRoute)
+    {
+        FHttpRouteOptions Options;
+        Options.MaxBodyBytes = MaxBridgeRequestBytes;
+        Options.CheckHeaders = [BridgeToken, bSubAgentRoute](const FHttpServerRequest& Head) {
+            return CheckBridgeRequestHead(Head, BridgeToken, bSubAgentRoute);
+        };
+        Options.TooLarge = [] { return MakePlainTextResponse(EHttpServerResponseCodes::BadRequest, TooLargeRefusal); };
+        return Options;
+    }
+
     FKIVBridgeRequestCheck CheckBridgeRequest(const FHttpServerRequest& Request, const FString& BridgeToken,
                                               bool bSubAgentRoute)
     {
-        // Streaming clients probe with GET (and end sessions with DELETE); 405 tells them this server
-        // answers each POST in full.
-        if (Request.Verb != EHttpServerRequestVerbs::VERB_POST)
+        FKIVBridgeRequestCheck Head = CheckHead(Request, BridgeToken, bSubAgentRoute);
+        if (Head.Status != EHttpServerResponseCodes::Ok)
         {
-            return Refuse(EHttpServerResponseCodes::BadMethod, "Method Not Allowed");
-        }
-        const FString* Host = FindHeader(Request, "Host");
-        if (FindHeader(Request, "Origin") || (Host && !IsLoopbackHost(*Host)))
-        {
-            return Refuse(EHttpServerResponseCodes::Denied, "Unauthorized");
-        }
-        const FString* Authorization = FindHeader(Request, "Authorization");
-        const std::string_view Presented = Authorization ? std::string_view(*Authorization) : std::string_view();
-        const bool bAuthorized = bSubAgentRoute
-                                     ? Str::StartsWith(Presented, BearerPrefix, ESearchCase::IgnoreCase)
-                                     : !BridgeToken.empty() &&
-                                           ConstantTime::Equals(Presented, FString(BearerPrefix) + BridgeToken, ESearchCase::IgnoreCase);
-        if (!bAuthorized)
-        {
-            return Refuse(EHttpServerResponseCodes::Denied, "Unauthorized");
+            return Head;
         }
         if (static_cast<int64>(Request.Body.size()) > MaxBridgeRequestBytes)
         {
-            return Refuse(EHttpServerResponseCodes::BadRequest, "Request too large");
+            return Refuse(EHttpServerResponseCodes::BadRequest, TooLargeRefusal);
         }
         std::string_view Body(reinterpret_cast<const char*>(Request.Body.data()), Request.Body.size());
         if (!Body.empty() && Body.back() == '\0')
@@ -102,10 +121,7 @@ namespace KIVEditor
         {
             return Refuse(EHttpServerResponseCodes::BadRequest, "Invalid JSON");
         }
-        if (bSubAgentRoute)
-        {
-            Check.SubAgentToken = FString(Presented.substr(BearerPrefix.size()));
-        }
+        Check.SubAgentToken = std::move(Head.SubAgentToken);
         return Check;
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The transport checks of one bridge request, made on the HTTP server's thread before anything is
-// queued: verb, browser origin, host name, bearer token, body size and JSON. Touches no editor state.
+// queued: verb, bearer token, browser origin, host name (all from the head, before the body is read),
+// then body size and JSON. Touches no editor state.
 #include "Core/CoreTypes.h"
-#include "Net/HttpServer/HttpServerRequest.h"
-#include "Net/HttpServer/HttpServerResponse.h"
+#include "Net/HttpServer/HttpRouter.h"
 
 class FJsonObject;
 
@@ -28,6 +28,15 @@ namespace KIVEditor
 
     // The bridge's transport answers: plain text with a status.
     TUniquePtr<FHttpServerResponse> MakePlainTextResponse(EHttpServerResponseCodes Status, const FString& Text);
+
+    // The refusal a request's head earns (verb, token, origin, host), or null. A wrong or missing token
+    // is 401; with the right one, a browser origin or a foreign host is 403. A second Authorization or
+    // Host header is refused rather than one of them chosen.
+    TUniquePtr<FHttpServerResponse> CheckBridgeRequestHead(const FHttpServerRequest& Head, const FString& BridgeToken,
+                                                           bool bSubAgentRoute);
+
+    // What a bridge route refuses before reading the body: the head checks above and a body over the cap.
+    FHttpRouteOptions MakeBridgeRouteOptions(const FString& BridgeToken, bool bSubAgentRoute);
 
     // BridgeToken guards the editor routes; on the sub-agent route only the "Bearer " scheme is checked
     // here, the token itself on the game thread.

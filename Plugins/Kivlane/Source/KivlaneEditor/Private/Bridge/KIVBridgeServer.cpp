@@ -133,6 +133,9 @@ bool FKIVBridgeServer::Serve()
     Router = NewRouter;
     Shared->bStopping.exchange(false);
     PumpTicker = FTSTicker::GetCoreTicker().AddTicker("KivlaneBridgePump", 0.0f, [this](float) { return PumpRequestQueue(); });
+    // Still one request per frame, but a burst is not paced at the frame rate: frames follow at once
+    // while requests wait.
+    QueuedWork = FEngineLoop::Get().AddPendingWorkCheck([Shared = Shared] { return Shared->NumQueued.load() > 0; });
     BindRoute(Record.Path, false, false);
     BindRoute(Record.Path + "/editor", false, false);
     BindRoute(Record.Path + "/inspector", true, false);
@@ -173,7 +176,8 @@ void FKIVBridgeServer::BindRoute(const FString& Route, bool bInspector, bool bSu
     };
     const EHttpServerRequestVerbs Verbs =
         EHttpServerRequestVerbs::VERB_POST | EHttpServerRequestVerbs::VERB_GET | EHttpServerRequestVerbs::VERB_DELETE;
-    FHttpRouteHandle Handle = Router->BindRoute(Route, Verbs, std::move(Handler));
+    FHttpRouteHandle Handle =
+        Router->BindRoute(Route, Verbs, std::move(Handler), KIVEditor::MakeBridgeRouteOptions(Record.Token, bSubAgent));
     if (!Handle)
     {
         UE_LOG(LogKivlane, Error, "Kivlane: failed to register %s", Route.c_str());
@@ -256,6 +260,7 @@ void FKIVBridgeServer::Stop()
     Shared->bStopping.exchange(true);
     FTSTicker::RemoveTicker(PumpTicker);
     FTSTicker::RemoveTicker(ResyncTicker);
+    FEngineLoop::Get().RemovePendingWorkCheck(QueuedWork);
     PumpTicker.Reset();
     ResyncTicker.Reset();
     KIVEditor::DeleteBridgeLock();

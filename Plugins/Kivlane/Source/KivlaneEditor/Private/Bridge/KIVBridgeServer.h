@@ -50,6 +50,7 @@ private:
     TArray<FHttpRouteHandle> RouteHandles;
     FKIVBridgeInfo Record;
     FTSTicker::FDelegateHandle PumpTicker;
+    FDelegateHandle QueuedWork;
     FTSTicker::FDelegateHandle ResyncTicker;
     FTSTicker::FDelegateHandle TakeoverTicker;
     bool bRunning = false;

@@ -46,8 +46,9 @@ namespace KIVEditor
         bool bValidIp = false;
         Address->SetIp("127.0.0.1", bValidIp);
         Address->SetPort(Port);
-        // Without address reuse a port another socket still holds refuses the bind.
-        Socket->SetReuseAddr(false);
+        // Probed the way the listener binds: with address reuse a port that only keeps connections in
+        // TIME_WAIT from before a restart is free again, while one another socket listens on is not.
+        Socket->SetReuseAddr(true);
         const bool bBound = bValidIp && Socket->Bind(*Address);
         Socket->Close();
         Sockets->DestroySocket(Socket);

@@ -1,0 +1,316 @@
+#include "Net/HttpServer/HttpConnection.h"
+
+#include "Core/Text/Str.h"
+#include "Net/HttpServer/HttpListenerState.h"
+#include "Net/HttpServer/HttpPendingResponse.h"
+#include "Net/HttpServer/HttpServerLimits.h"
+
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <limits>
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using boost::beast::error_code;
+
+namespace
+{
+    constexpr size_t ReadChunk = 4096;
+    constexpr size_t LingerChunk = 16384;
+    constexpr std::string_view ContinueLine = "HTTP/1.1 100 Continue\r\n\r\n";
+
+    std::string_view View(boost::beast::string_view Text)
+    {
+        return std::string_view(Text.data(), Text.size());
+    }
+
+    bool ToRequest(const http::request<http::vector_body<uint8>>& Head, FHttpServerRequest& Out)
+    {
+        Out.Verb = HttpServerVerbFromMethod(View(Head.method_string()));
+        if (!ParseHttpRequestTarget(View(Head.target()), Out))
+        {
+            return false;
+        }
+        for (const auto& Field : Head)
+        {
+            Out.Headers[FString(View(Field.name_string()))].push_back(FString(View(Field.value())));
+        }
+        return true;
+    }
+
+    // The peer went away, timed out or the connection was closed here: nothing to answer.
+    bool IsTransportEnd(const error_code& Error)
+    {
+        return Error == http::error::end_of_stream || Error.category() != http::make_error_code(http::error::bad_target).category();
+    }
+
+    TUniquePtr<FHttpServerResponse> TooLarge(const FHttpRouteOptions& Options)
+    {
+        TUniquePtr<FHttpServerResponse> Response = Options.TooLarge ? Options.TooLarge() : nullptr;
+        return Response ? std::move(Response) : FHttpServerResponse::Status(EHttpServerResponseCodes::PayloadTooLarge);
+    }
+}
+
+FHttpConnection::FHttpConnection(asio::ip::tcp::socket Socket, FHttpListenerState& InState)
+    : Stream(std::move(Socket)), State(InState), Since(std::chrono::steady_clock::now())
+{
+}
+
+void FHttpConnection::Start()
+{
+    ReadHead();
+}
+
+bool FHttpConnection::IsEvictable() const
+{
+    return Current != EState::Answering && Current != EState::Writing && Current != EState::Closed;
+}
+
+void FHttpConnection::Enter(EState NewState)
+{
+    Current = NewState;
+    Since = std::chrono::steady_clock::now();
+}
+
+void FHttpConnection::WaitForRequest()
+{
+    if (Buffer.size() > 0)
+    {
+        ReadHead();
+        return;
+    }
+    Enter(EState::Idle);
+    Stream.expires_after(HttpServerLimits::KeepAliveIdle);
+    Stream.async_read_some(Buffer.prepare(ReadChunk), [Self = shared_from_this()](error_code Error, size_t Bytes) {
+        if (Error)
+        {
+            Self->Close();
+            return;
+        }
+        Self->Buffer.commit(Bytes);
+        Self->ReadHead();
+    });
+}
+
+void FHttpConnection::ReadHead()
+{
+    Enter(EState::ReadingHead);
+    Request = FHttpServerRequest();
+    Route.reset();
+    Parser.emplace();
+    Parser->header_limit(HttpServerLimits::MaxHeaderBytes);
+    // The route's cap is applied once the head names the route.
+    Parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+    Stream.expires_after(HttpServerLimits::HeaderRead);
+    http::async_read_header(Stream, Buffer, *Parser,
+                            [Self = shared_from_this()](error_code Error, size_t) { Self->OnHead(Error); });
+}
+
+void FHttpConnection::OnHead(error_code Error)
+{
+    if (Current == EState::Closed)
+    {
+        return;
+    }
+    if (Error)
+    {
+        IsTransportEnd(Error) ? Close() : RefuseAndClose(FHttpServerResponse::Status(EHttpServerResponseCodes::BadRequest));
+        return;
+    }
+    const auto& Head = Parser->get();
+    if (!ToRequest(Head, Request))
+    {
+        RefuseAndClose(FHttpServerResponse::Status(EHttpServerResponseCodes::BadRequest));
+        return;
+    }
+    FHttpRouteMatch Match = State.Router->Match(Request);
+    if (Match.Refusal)
+    {
+        RefuseAndClose(std::move(Match.Refusal));
+        return;
+    }
+    Route = std::move(Match.Route);
+    const uint64 Cap = static_cast<uint64>(Route->Options.MaxBodyBytes);
+    const boost::optional<uint64> Declared = Parser->content_length();
+    if (Declared && *Declared > Cap)
+    {
+        RefuseAndClose(TooLarge(Route->Options));
+        return;
+    }
+    Parser->body_limit(Cap);
+    bHead = Head.method() == http::verb::head;
+    if (Parser->is_done())
+    {
+        OnBody({});
+        return;
+    }
+    if (Str::EqualsIgnoreCase(View(Head[http::field::expect]), "100-continue"))
+    {
+        Enter(EState::ReadingBody);
+        Stream.expires_after(HttpServerLimits::Write);
+        asio::async_write(Stream, asio::buffer(ContinueLine.data(), ContinueLine.size()),
+                          [Self = shared_from_this()](error_code WriteError, size_t) {
+                              WriteError ? Self->Close() : Self->ReadBody();
+                          });
+        return;
+    }
+    ReadBody();
+}
+
+void FHttpConnection::ReadBody()
+{
+    if (Current == EState::Closed)
+    {
+        return;
+    }
+    Enter(EState::ReadingBody);
+    Stream.expires_after(HttpServerLimits::BodyRead);
+    http::async_read(Stream, Buffer, *Parser, [Self = shared_from_this()](error_code Error, size_t) { Self->OnBody(Error); });
+}
+
+void FHttpConnection::OnBody(error_code Error)
+{
+    if (Current == EState::Closed)
+    {
+        return;
+    }
+    if (Error == http::error::body_limit)
+    {
+        RefuseAndClose(TooLarge(Route->Options));
+        return;
+    }
+    if (Error)
+    {
+        IsTransportEnd(Error) ? Close() : RefuseAndClose(FHttpServerResponse::Status(EHttpServerResponseCodes::BadRequest));
+        return;
+    }
+    Request.Body = std::move(Parser->get().body());
+    Enter(EState::Answering);
+    const FHttpResultCallback OnComplete = FHttpPendingResponse::Create(
+        [Gate = State.Gate, Weak = weak_from_this()](TUniquePtr<FHttpServerResponse> Answer) {
+            auto Holder = std::make_shared<TUniquePtr<FHttpServerResponse>>(std::move(Answer));
+            Gate->Run([Weak, Holder] {
+                if (const std::shared_ptr<FHttpConnection> Self = Weak.lock())
+                {
+                    Self->Answer(std::move(*Holder));
+                }
+            });
+        });
+    const FHttpRouteHandle Handling = Route;
+    FHttpRouter::Dispatch(*Handling, Request, OnComplete);
+}
+
+void FHttpConnection::Answer(TUniquePtr<FHttpServerResponse> Given)
+{
+    // A late answer after the listener answered 503 at its stop, or after the client left.
+    if (Current != EState::Answering)
+    {
+        return;
+    }
+    const bool bKeepAlive = Given && !State.bStopping && Parser->get().keep_alive();
+    Write(std::move(Given), bKeepAlive ? EAfterWrite::KeepAlive : EAfterWrite::Close);
+}
+
+void FHttpConnection::Write(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite After)
+{
+    Enter(EState::Writing);
+    Response.emplace();
+    if (!Answer)
+    {
+        // No answer will come: the client learns it at once instead of waiting on a silent socket.
+        Response->result(http::status::service_unavailable);
+        After = After == EAfterWrite::KeepAlive ? EAfterWrite::Close : After;
+    }
+    else
+    {
+        Response->result(static_cast<unsigned>(Answer->Code));
+        for (const auto& [Name, Values] : Answer->Headers)
+        {
+            for (const FString& Value : Values)
+            {
+                Response->insert(Name, Value);
+            }
+        }
+        Response->body() = std::move(Answer->Body);
+    }
+    Response->version(11);
+    Response->keep_alive(After == EAfterWrite::KeepAlive);
+    Response->prepare_payload();
+    if (bHead)
+    {
+        const size_t Length = Response->body().size();
+        Response->body().clear();
+        Response->content_length(Length);
+    }
+    Stream.expires_after(HttpServerLimits::Write);
+    // Head and body leave in one gathered write.
+    http::async_write(Stream, *Response, [Self = shared_from_this(), After](error_code Error, size_t) {
+        Self->Response.reset();
+        if (Error || Self->State.bStopping || After == EAfterWrite::Close)
+        {
+            Self->Close();
+        }
+        else if (After == EAfterWrite::Linger)
+        {
+            error_code Ignored;
+            Self->Stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, Ignored);
+            Self->LingerUntil = std::chrono::steady_clock::now() + HttpServerLimits::Linger;
+            Self->Buffer.consume(Self->Buffer.size());
+            Self->Linger(0);
+        }
+        else
+        {
+            Self->WaitForRequest();
+        }
+    });
+}
+
+void FHttpConnection::RefuseAndClose(TUniquePtr<FHttpServerResponse> Refusal)
+{
+    bHead = false;
+    Write(std::move(Refusal), EAfterWrite::Linger);
+}
+
+void FHttpConnection::Linger(uint64 Drained)
+{
+    const auto Remaining = LingerUntil - std::chrono::steady_clock::now();
+    if (Drained >= HttpServerLimits::LingerBytes || Remaining <= std::chrono::steady_clock::duration::zero())
+    {
+        Close();
+        return;
+    }
+    Enter(EState::Lingering);
+    Scratch.resize(LingerChunk);
+    Stream.expires_after(Remaining);
+    Stream.async_read_some(asio::buffer(Scratch), [Self = shared_from_this(), Drained](error_code Error, size_t Bytes) {
+        Error ? Self->Close() : Self->Linger(Drained + Bytes);
+    });
+}
+
+void FHttpConnection::Shutdown()
+{
+    if (Current == EState::Answering)
+    {
+        Write(nullptr, EAfterWrite::Close);
+    }
+    else if (Current != EState::Writing)
+    {
+        Close();
+    }
+}
+
+void FHttpConnection::Close()
+{
+    if (Current == EState::Closed)
+    {
+        return;
+    }
+    const std::shared_ptr<FHttpConnection> Keep = shared_from_this();
+    Enter(EState::Closed);
+    error_code Ignored;
+    Stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, Ignored);
+    Stream.close();
+    State.Connections.erase(Position);
+}

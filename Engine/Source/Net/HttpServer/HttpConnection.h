@@ -1,0 +1,81 @@
+#pragma once
+// One accepted connection: reads a request head, lets the route refuse it before any body byte is
+// read, reads the body up to the route's cap, hands the request to its handler, writes the answer
+// in one write, and waits for the next request of a kept-alive connection. No thread waits with it:
+// every step is an asynchronous operation on the listener's I/O thread.
+#include "Net/HttpServer/HttpRouter.h"
+
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/vector_body.hpp>
+
+#include <list>
+#include <memory>
+#include <optional>
+
+struct FHttpListenerState;
+
+class FHttpConnection : public std::enable_shared_from_this<FHttpConnection>
+{
+public:
+    FHttpConnection(boost::asio::ip::tcp::socket Socket, FHttpListenerState& InState);
+
+    void Start();
+    // No request of its own is in progress: the listener may close it to make room.
+    bool IsEvictable() const;
+    // Steady-clock time it entered its present wait.
+    std::chrono::steady_clock::time_point WaitingSince() const { return Since; }
+    // The listener stops: a request waiting for its handler is answered 503, anything else closes.
+    void Shutdown();
+    void Close();
+
+    // Its place in the listener's list, for removal on close.
+    std::list<std::shared_ptr<FHttpConnection>>::iterator Position;
+
+private:
+    enum class EState : uint8
+    {
+        Idle,
+        ReadingHead,
+        ReadingBody,
+        Answering,
+        Writing,
+        Lingering,
+        Closed,
+    };
+    enum class EAfterWrite : uint8
+    {
+        KeepAlive,
+        Close,
+        // A refusal: the rest of the request is drained a while, then the connection closes.
+        Linger,
+    };
+    using FBody = boost::beast::http::vector_body<uint8>;
+
+    void WaitForRequest();
+    void ReadHead();
+    void OnHead(boost::beast::error_code Error);
+    void ReadBody();
+    void OnBody(boost::beast::error_code Error);
+    void Answer(TUniquePtr<FHttpServerResponse> Given);
+    // A dropped (null) answer is 503 and ends the connection.
+    void Write(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite After);
+    void RefuseAndClose(TUniquePtr<FHttpServerResponse> Refusal);
+    void Linger(uint64 Drained);
+    void Enter(EState NewState);
+
+    boost::beast::tcp_stream Stream;
+    FHttpListenerState& State;
+    boost::beast::flat_buffer Buffer;
+    std::optional<boost::beast::http::request_parser<FBody>> Parser;
+    std::optional<boost::beast::http::response<FBody>> Response;
+    FHttpServerRequest Request;
+    FHttpRouteHandle Route;
+    TArray<uint8> Scratch;
+    EState Current = EState::Idle;
+    std::chrono::steady_clock::time_point Since;
+    std::chrono::steady_clock::time_point LingerUntil;
+    bool bHead = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// How answers given on any thread reach a listener's I/O thread: posted onto its I/O context while
+// the listener lives, dropped once it has stopped (its connections were answered 503 then).
+#include "Core/CoreTypes.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace boost::asio
+{
+    class io_context;
+}
+
+class FHttpResponseGate
+{
+public:
+    explicit FHttpResponseGate(boost::asio::io_context& InIo) : Io(&InIo) {}
+
+    // The thread that runs the context; work given there runs at once.
+    void SetIoThread(std::thread::id Id) { IoThread = Id; }
+    // Any thread.
+    void Run(TFunction<void()> Work);
+    // After this no work reaches the context, which may then be destroyed.
+    void Close();
+
+private:
+    std::atomic<std::thread::id> IoThread;
+    std::mutex Mutex;
+    boost::asio::io_context* Io;
+};

@@ -1,0 +1,164 @@
+// The listener under hostile clients on the same machine: bodies refused before they are read, and
+// slow connections that cannot crowd out a fresh client or grow the thread count.
+#include "Net/HttpServer/HttpServerModule.h"
+#include "Net/Testing/LoopbackPort.h"
+#include "NetTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace
+{
+    constexpr int64 Cap = 1 << 20;
+    const FString Secret = "Bearer secret";
+
+    size_t ResidentBytes()
+    {
+        std::ifstream Statm("/proc/self/statm");
+        size_t Pages = 0;
+        size_t Resident = 0;
+        Statm >> Pages >> Resident;
+        return Resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    }
+
+    size_t ThreadCount()
+    {
+        size_t Count = 0;
+        if (DIR* Tasks = ::opendir("/proc/self/task"))
+        {
+            while (const dirent* Entry = ::readdir(Tasks))
+            {
+                Count += Entry->d_name[0] != '.';
+            }
+            ::closedir(Tasks);
+        }
+        return Count;
+    }
+
+    class FHttpServerRobustness : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            // Room for the test's own client sockets; restored after.
+            ::getrlimit(RLIMIT_NOFILE, &SavedLimit);
+            rlimit Raised = SavedLimit;
+            Raised.rlim_cur = std::min<rlim_t>(SavedLimit.rlim_max, 8192);
+            ::setrlimit(RLIMIT_NOFILE, &Raised);
+
+            Port = FLoopbackPort::FindFree();
+            ASSERT_NE(Port, 0);
+            TSharedPtr<IHttpRouter> Router = FHttpServerModule::Get().GetHttpRouter(Port);
+            ASSERT_TRUE(Router);
+            FHttpRouteOptions Options;
+            Options.MaxBodyBytes = Cap;
+            Options.CheckHeaders = [](const FHttpServerRequest& Head) -> TUniquePtr<FHttpServerResponse> {
+                const auto Found = Head.Headers.find("Authorization");
+                const bool bAuthorized = Found != Head.Headers.end() && Found->second.size() == 1 && Found->second[0] == Secret;
+                return bAuthorized ? nullptr : FHttpServerResponse::Status(EHttpServerResponseCodes::Denied);
+            };
+            ASSERT_TRUE(Router->BindRoute("/mcp", EHttpServerRequestVerbs::VERB_POST,
+                                          [this](const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) {
+                                              ++Handled;
+                                              OnComplete(FHttpServerResponse::Create(std::to_string(Request.Body.size()), "text/plain"));
+                                              return true;
+                                          },
+                                          std::move(Options)));
+            FHttpServerModule::Get().StartAllListeners();
+        }
+
+        void TearDown() override
+        {
+            FHttpServerModule::Get().StopAllListeners();
+            ::setrlimit(RLIMIT_NOFILE, &SavedLimit);
+        }
+
+        FString Head(const FString& Extra) const
+        {
+            return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n" + Extra + "\r\n";
+        }
+
+        bool FreshClientIsAnswered() const
+        {
+            httplib::Client Client("127.0.0.1", Port);
+            Client.set_connection_timeout(5, 0);
+            Client.set_read_timeout(20, 0);
+            const httplib::Result Result = Client.Post("/mcp", {{"Authorization", Secret}}, "ping", "text/plain");
+            if (!Result)
+            {
+                ADD_FAILURE() << "fresh client: " << httplib::to_string(Result.error());
+                return false;
+            }
+            return Result->status == 200 && Result->body == "4";
+        }
+
+        uint16 Port = 0;
+        rlimit SavedLimit{};
+        std::atomic<int> Handled{0};
+    };
+
+    TEST_F(FHttpServerRobustness, AnUnauthenticatedGigabyteBodyIsRefusedWithoutBeingRead)
+    {
+        constexpr size_t Gigabyte = size_t(1) << 30;
+        const size_t Before = ResidentBytes();
+        NetTest::FRawConnection Attacker("127.0.0.1", Port);
+        ASSERT_TRUE(Attacker.Send(Head("Content-Length: " + std::to_string(Gigabyte) + "\r\n")));
+        EXPECT_TRUE(Attacker.ReadResponse().starts_with("HTTP/1.1 401"));
+        // The attacker keeps sending, as a client that never reads would, until the editor closes.
+        const FString Chunk(1 << 20, 'x');
+        size_t Sent = 0;
+        while (Sent < Gigabyte && Attacker.Send(Chunk))
+        {
+            Sent += Chunk.size();
+        }
+        EXPECT_LT(Sent, Gigabyte) << "the connection was closed long before the body ended";
+        EXPECT_LT(ResidentBytes(), Before + (10u << 20));
+        EXPECT_EQ(Handled.load(), 0);
+        EXPECT_TRUE(FreshClientIsAnswered());
+    }
+
+    TEST_F(FHttpServerRobustness, BodiesOverTheCapAreRefusedAsSoonAsTheyPassIt)
+    {
+        // Declared: refused on the head alone.
+        NetTest::FRawConnection Declared("127.0.0.1", Port);
+        ASSERT_TRUE(Declared.Send(Head("Authorization: " + Secret + "\r\nContent-Length: " + std::to_string(Cap + 1) + "\r\n")));
+        EXPECT_TRUE(Declared.ReadResponse().starts_with("HTTP/1.1 413"));
+
+        // Streamed in chunks with no length: refused once it passes the cap, while still sending.
+        NetTest::FRawConnection Streamed("127.0.0.1", Port);
+        ASSERT_TRUE(Streamed.Send(Head("Authorization: " + Secret + "\r\nTransfer-Encoding: chunked\r\n")));
+        const FString Chunk = "10000\r\n" + FString(0x10000, 'x') + "\r\n";
+        for (int64 Sent = 0; Sent <= Cap && Streamed.Send(Chunk); Sent += 0x10000)
+        {
+        }
+        EXPECT_TRUE(Streamed.ReadResponse().starts_with("HTTP/1.1 413"));
+
+        // Exactly the cap is read and handled.
+        NetTest::FRawConnection Whole("127.0.0.1", Port);
+        ASSERT_TRUE(Whole.Send(Head("Authorization: " + Secret + "\r\nContent-Length: " + std::to_string(Cap) + "\r\n") +
+                               FString(Cap, 'x')));
+        EXPECT_TRUE(Whole.ReadResponse().ends_with("\r\n\r\n" + std::to_string(Cap)));
+        EXPECT_EQ(Handled.load(), 1);
+    }
+
+    TEST_F(FHttpServerRobustness, SlowAndIdleConnectionsNeitherShutOutAFreshClientNorAddThreads)
+    {
+        ASSERT_TRUE(FreshClientIsAnswered());
+        const size_t Threads = ThreadCount();
+        TArray<std::unique_ptr<NetTest::FRawConnection>> Slow;
+        for (int32 I = 0; I < 2000; ++I)
+        {
+            Slow.push_back(std::make_unique<NetTest::FRawConnection>("127.0.0.1", Port));
+            ASSERT_TRUE(Slow.back()->IsConnected()) << I;
+            // Half a head, then nothing.
+            Slow.back()->Send("POST /mcp HTTP/1.1\r\nHo");
+        }
+        EXPECT_TRUE(FreshClientIsAnswered());
+        EXPECT_EQ(ThreadCount(), Threads);
+    }
+}
