@@ -54,7 +54,6 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         {"KIV_ASSET_anything", "asset and data tools"},
         {"kiv_blueprint_graph", "Blueprint graph tools"},
         {"kiv_enhanced_input", "asset and data tools"},
-        {"kiv_output_log", "editor context tools"},
         {"kiv_mesh_bake", "plan and profiling tools"},
         {"kiv_gen_job", "content generation tools"},
         {"kiv_project_map", "project map tools"},

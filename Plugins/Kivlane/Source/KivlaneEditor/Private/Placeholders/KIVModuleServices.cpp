@@ -8,9 +8,6 @@ namespace KIVEditor
     void RegisterPanel() {}
     void UnregisterPanel() {}
 
-    void InstallOutputLogCapture() {}
-    void RemoveOutputLogCapture() {}
-
     void StartAssetIndex() {}
     void StopAssetIndex() {}
     FSimpleMulticastDelegate& OnLiveContentChanged()

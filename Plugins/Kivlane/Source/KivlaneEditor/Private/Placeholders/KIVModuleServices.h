@@ -14,10 +14,6 @@ namespace KIVEditor
     void RegisterPanel();
     void UnregisterPanel();
 
-    // ---- Run context and records ----
-    void InstallOutputLogCapture();
-    void RemoveOutputLogCapture();
-
     // ---- Project knowledge ----
     void StartAssetIndex();
     void StopAssetIndex();

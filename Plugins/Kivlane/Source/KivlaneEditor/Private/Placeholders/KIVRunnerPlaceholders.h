@@ -4,6 +4,8 @@
 // sub-agents, no Play In Editor, no Blueprints. Each moves to its owner's folder when that is built.
 #include "Core/CoreTypes.h"
 #include "Runner/KIVRunEvent.h"
+// The checkpoint is built: CreateCheckpoint and WriteCheckpointAfterInventory live there.
+#include "Context/KIVCheckpoint.h"
 
 class UObject;
 
@@ -48,9 +50,7 @@ namespace KIVEditor
     // Composer: "agent" and "debug" may change the project.
     bool IsEditMode(const FString& Mode);
 
-    // Run context and records. Without checkpoints a run starts with the no-checkpoint notice.
-    bool CreateCheckpoint(const FString& RunFolder, FString& OutMessage);
-    void WriteCheckpointAfterInventory(const FString& RunFolder);
+    // Run context and records: the change report.
     TSharedPtr<class FJsonObject> BuildChangeReport(const TArray<FKIVAssetSnapshot>& Snapshots,
                                                     const TArray<FString>& OtherPackages, const FString& OutputFolder);
     FKIVAssetSnapshot SnapshotAsset(UObject* Blueprint, bool bNotOnDiskYet);
