@@ -50,7 +50,7 @@ protected:
         TArray<FString> Paths;
         for (const FKIVCheckpointInventory::FEntry& Entry : Inventory.Entries())
         {
-            Paths.push_back(Entry.Path);
+            Paths.push_back(Entry.Key);
         }
         return Paths;
     }

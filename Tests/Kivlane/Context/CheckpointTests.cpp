@@ -60,8 +60,8 @@ TEST_F(FKivCheckpoint, CopiesTheEditableFoldersAndTheProjectFileWithStamps)
                                              "TestGame.uproject"}));
     for (const FKIVCheckpointInventory::FEntry& Entry : Before.Entries())
     {
-        EXPECT_EQ(Entry.Stamp, KIVEditor::CurrentFileStamp(Entry.Path)) << Entry.Path;
-        EXPECT_EQ(ReadFile(RunDir + "/checkpoint/" + Entry.Path), ReadFile(ProjectPath(Entry.Path))) << Entry.Path;
+        EXPECT_EQ(Entry.Value, KIVEditor::CurrentFileStamp(Entry.Key)) << Entry.Key;
+        EXPECT_EQ(ReadFile(RunDir + "/checkpoint/" + Entry.Key), ReadFile(ProjectPath(Entry.Key))) << Entry.Key;
     }
     const FString Stamp = *Before.Find("config/defaultengine.INI");
     EXPECT_EQ(Stamp, Str::Printf("%d:%lld", 15, static_cast<long long>(FDateTime(2026, 1, 1, 0, 0, 2).GetTicks())))

@@ -53,13 +53,13 @@ namespace KIVEditor
         const FString Copies = FPaths::Combine(RunFolder, "checkpoint");
         for (const FKIVCheckpointInventory::FEntry& Entry : Inventory.Entries())
         {
-            const FString Target = Copies + "/" + Entry.Path;
+            const FString Target = Copies + "/" + Entry.Key;
             IFileManager::Get().MakeDirectory(FPaths::GetPath(Target), true);
-            if (IFileManager::Get().Copy(Target, Project + "/" + Entry.Path, true, true) != COPY_OK)
+            if (IFileManager::Get().Copy(Target, Project + "/" + Entry.Key, true, true) != COPY_OK)
             {
                 // No checkpoint/ may stay without its before.json.
                 IFileManager::Get().DeleteDirectory(Copies, false, true);
-                OutReason = FString(CopyFailed) + Entry.Path;
+                OutReason = FString(CopyFailed) + Entry.Key;
                 return false;
             }
         }

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+class UObject;
+
 enum class EKIVCheckpointChangeKind : uint8
 {
     Changed = 0,
@@ -35,7 +37,7 @@ struct FKIVCheckpointChange
     bool Revert(bool bConfirm, FString& OutMessage) const;
     // Selects the asset, else shows the file (or its folder) in the file browser.
     void Reveal() const;
-    // The engine's asset diff, the asset's editor, or the line diff window.
+    // The line diff window for a text file; the asset's editor for an asset.
     void OpenDiff() const;
 };
 
@@ -48,6 +50,8 @@ namespace KIVEditor
     bool IsContentAssetPath(std::string_view RelativePath);
     // A level, or a World Partition actor or object file.
     bool IsLevelOrExternalActorPath(std::string_view RelativePath);
+    // The first asset of the package that loads, or null.
+    UObject* LoadPackageAsset(const FString& PackageName);
     // Whether two files hold the same bytes; files above 256 MiB are never read and count as different.
     bool FilesHaveSameBytes(const FString& A, const FString& B);
 }

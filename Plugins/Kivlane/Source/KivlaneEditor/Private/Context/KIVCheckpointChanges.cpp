@@ -34,18 +34,18 @@ namespace
             const FKIVCheckpointInventory After = KIVEditor::ReadCheckpointInventory(RunDir + "/after.json");
             for (const FKIVCheckpointInventory::FEntry& Entry : Before.Entries())
             {
-                Visit(RunDir, Entry.Path, &Entry.Stamp, After.Find(Entry.Path));
+                Visit(RunDir, Entry.Key, &Entry.Value, After.Find(Entry.Key));
             }
             for (const FKIVCheckpointInventory::FEntry& Entry : After.Entries())
             {
-                if (!Before.Contains(Entry.Path))
+                if (!Before.Contains(Entry.Key))
                 {
-                    Visit(RunDir, Entry.Path, nullptr, &Entry.Stamp);
+                    Visit(RunDir, Entry.Key, nullptr, &Entry.Value);
                 }
             }
         }
 
-        const TArray<FTouchedFile>& InOrder() const { return Files; }
+        const TKIVOrderedNameMap<FTouchedFile>& InOrder() const { return Files; }
 
     private:
         void Visit(const FString& RunDir, const FString& Path, const FString* Before, const FString* After)
@@ -55,17 +55,15 @@ namespace
                 return;
             }
             const FString AfterStamp = After ? *After : FString();
-            const auto [It, bAdded] = IndexByPath.try_emplace(Path, Files.size());
-            if (!bAdded)
+            if (FTouchedFile* Earlier = Files.FindMutable(Path))
             {
-                Files[It->second].AfterStamp = AfterStamp;
+                Earlier->AfterStamp = AfterStamp;
                 return;
             }
-            Files.push_back(FTouchedFile{Path, RunDir, Before != nullptr, Before ? *Before : FString(), AfterStamp});
+            Files.Add(Path, FTouchedFile{Path, RunDir, Before != nullptr, Before ? *Before : FString(), AfterStamp});
         }
 
-        TArray<FTouchedFile> Files;
-        TCaseInsensitiveMap<size_t> IndexByPath;
+        TKIVOrderedNameMap<FTouchedFile> Files;
     };
 
     bool HasBothInventories(const FString& RunDir)
@@ -151,7 +149,7 @@ namespace KIVEditor
             }
         }
         TArray<FKIVCheckpointChange> Changes;
-        for (const FTouchedFile& File : Touched.InOrder())
+        for (const auto& [Path, File] : Touched.InOrder().Entries())
         {
             const std::optional<EKIVCheckpointChangeKind> Kind = KindNow(File);
             if (!Kind)

@@ -31,25 +31,6 @@ namespace
     }
 }
 
-void FKIVCheckpointInventory::Add(const FString& Path, const FString& Stamp)
-{
-    const auto [It, bAdded] = IndexByPath.try_emplace(Path, Items.size());
-    if (bAdded)
-    {
-        Items.push_back(FEntry{Path, Stamp});
-    }
-    else
-    {
-        Items[It->second].Stamp = Stamp;
-    }
-}
-
-const FString* FKIVCheckpointInventory::Find(const FString& Path) const
-{
-    const auto It = IndexByPath.find(Path);
-    return It == IndexByPath.end() ? nullptr : &Items[It->second].Stamp;
-}
-
 namespace KIVEditor
 {
     std::span<const std::string_view> CheckpointFolders()
@@ -119,7 +100,7 @@ namespace KIVEditor
         TSharedPtr<FJsonObject> Files = MakeShared<FJsonObject>();
         for (const FKIVCheckpointInventory::FEntry& Entry : Inventory.Entries())
         {
-            Files->SetStringField(Entry.Path, Entry.Stamp);
+            Files->SetStringField(Entry.Key, Entry.Value);
         }
         TSharedPtr<FJsonObject> Root = MakeShared<FJsonObject>();
         Root->SetObjectField("files", Files);

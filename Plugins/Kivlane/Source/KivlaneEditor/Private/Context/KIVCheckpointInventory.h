@@ -3,32 +3,12 @@
 // relative to the project folder ('/' separators, compared without regard to case), in the order the
 // files were found. before.json and after.json of a run folder hold one each.
 #include "Core/CoreTypes.h"
-#include "Core/Text/CaseInsensitive.h"
+#include "Context/KIVOrderedNameMap.h"
 
 #include <span>
 #include <string_view>
 
-class FKIVCheckpointInventory
-{
-public:
-    struct FEntry
-    {
-        FString Path;
-        FString Stamp;
-    };
-
-    // Adds at the end, or replaces the stamp of a path already held (which keeps its place).
-    void Add(const FString& Path, const FString& Stamp);
-    // Null when absent.
-    const FString* Find(const FString& Path) const;
-    bool Contains(const FString& Path) const { return Find(Path) != nullptr; }
-    const TArray<FEntry>& Entries() const { return Items; }
-    int32 Num() const { return static_cast<int32>(Items.size()); }
-
-private:
-    TArray<FEntry> Items;
-    TCaseInsensitiveMap<size_t> IndexByPath;
-};
+using FKIVCheckpointInventory = TKIVOrderedNameMap<FString>;
 
 namespace KIVEditor
 {
