@@ -29,16 +29,6 @@ namespace KIVEditor
         return Str::EqualsIgnoreCase(Mode, "agent") || Str::EqualsIgnoreCase(Mode, "debug");
     }
 
-    TSharedPtr<FJsonObject> BuildChangeReport(const TArray<FKIVAssetSnapshot>&, const TArray<FString>&, const FString&)
-    {
-        return nullptr;
-    }
-
-    FKIVAssetSnapshot SnapshotAsset(UObject*, bool)
-    {
-        return {};
-    }
-
     FString MemoryLibraryBlock()
     {
         return NoLibraryBlock;
