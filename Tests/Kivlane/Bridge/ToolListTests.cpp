@@ -60,6 +60,14 @@ namespace
     const TArray<FString> CoreList = {"kiv_project_info", "kiv_assets_search",   "kiv_blueprint_inspect",
                                       "kiv_blueprint_edit", "kiv_python",        "kiv_python_validate",
                                       "kiv_console",      "kiv_index_search"};
+    // The first tool family after the core entries.
+    const TArray<FString> ContextTools = {"kiv_editor_context", "kiv_output_log"};
+
+    TArray<FString> Concat(TArray<FString> A, const TArray<FString>& B)
+    {
+        A.insert(A.end(), B.begin(), B.end());
+        return A;
+    }
 }
 
 class FKivlaneBridgeToolList : public FBridgeHttpTest
@@ -88,7 +96,7 @@ protected:
 TEST_F(FKivlaneBridgeToolList, CoreEntriesInOrderAndNoControlTool)
 {
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    EXPECT_EQ(Names(Tools), CoreList);
+    EXPECT_EQ(Names(Tools), Concat(CoreList, ContextTools));
     for (const TSharedPtr<FJsonValue>& Tool : Tools)
     {
         const TSharedPtr<FJsonObject> Item = Tool->AsObject();
@@ -110,7 +118,7 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 {
     RegisterEngineTools();
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    TArray<FString> Expected = CoreList;
+    TArray<FString> Expected = Concat(CoreList, ContextTools);
     Expected.insert(Expected.end(), {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
     EXPECT_EQ(Names(Tools), Expected);
     EXPECT_EQ(Json::WriteCondensed(Entry(Tools, "list_toolsets")),
@@ -126,8 +134,8 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 
     const FJsonArray ReadOnly = KIVEditor::BuildReadOnlyToolList();
     EXPECT_EQ(Names(ReadOnly), (TArray<FString>{"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
-                                                "kiv_python_validate", "kiv_index_search", "list_toolsets",
-                                                "describe_toolset"}));
+                                                "kiv_python_validate", "kiv_index_search", "kiv_editor_context",
+                                                "kiv_output_log", "list_toolsets", "describe_toolset"}));
 }
 
 TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
@@ -136,11 +144,12 @@ TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
     EnableProtectedMode();
     EXPECT_EQ(Names(KIVEditor::BuildToolList()),
               (TArray<FString>{"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
-                               "kiv_python_validate", "kiv_index_search"}));
+                               "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log"}));
     // The Inspector still lists the toolset listings; calling them is refused in protected mode.
     EXPECT_EQ(Names(KIVEditor::BuildReadOnlyToolList()),
               (TArray<FString>{"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_python_validate",
-                               "kiv_index_search", "list_toolsets", "describe_toolset"}));
+                               "kiv_index_search", "kiv_editor_context", "kiv_output_log", "list_toolsets",
+                               "describe_toolset"}));
 }
 
 TEST(KivlaneBridgeReadOnly, ReadOnlyToolTable)
