@@ -27,7 +27,7 @@ TEST(KivLineDiff, WorkedExampleAndExactComparison)
     EXPECT_EQ(KIVEditor::BuildLineDiff("[A]\nx=1\ny=2\nz=3", "[A]\nx=1\ny=5\nz=3", 4000), " [A]\n x=1\n+y=5\n-y=2\n z=3");
     EXPECT_EQ(KIVEditor::BuildLineDiff("Name=Door\n", "name=Door\n", 4000), "+name=Door\n-Name=Door\n ")
         << "a change of letter case is a change";
-    EXPECT_EQ(KIVEditor::BuildLineDiff("same", "same", 4000), "");
+    EXPECT_EQ(KIVEditor::BuildLineDiff("same", "same", 4000), " same") << "no change: only the leading context";
 }
 
 TEST(KivLineDiff, NewAndDeletedFilesAndLineEnds)
