@@ -74,7 +74,8 @@ TEST_F(FKivOutputLogTool, SinceIdCategoriesAndExcludeNarrowTheRead)
     UE_LOG(LogTemp, Log, "%s before", Marker.c_str());
     const double LastId = Read("{}")->GetNumberField("lastId");
     EXPECT_EQ(Read(WithMarker(Str::Printf("\"sinceId\": %.0f", LastId)))->GetNumberField("total"), 0);
-    UE_LOG(LogTemp, VeryVerbose, "%s after", Marker.c_str());
+    // LogTemp drops VeryVerbose lines before any device sees them: hand one to the capture directly.
+    KIVEditor::GetLogCapture()->Serialize((Marker + " after").c_str(), ELogVerbosity::VeryVerbose, FName("LogTemp"));
     const FString Since = Str::Printf("\"sinceId\": %.0f, \"severity\": \"all\"", LastId);
     EXPECT_EQ(LineTexts(Read(WithMarker(Since + ", \"categories\": [\"logtemp\"]"))),
               TArray<FString>{Marker + " after"});

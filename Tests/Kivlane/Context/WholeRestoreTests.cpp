@@ -14,20 +14,23 @@ protected:
     {
         FCheckpointTest::SetUp();
         FakeEditor = Root + "/fake-editor.sh";
-        WriteFile(FakeEditor, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + Root + "/reopened\"\n");
+        // Writes its argument whole, then makes it visible: the test polls for the file.
+        WriteFile(FakeEditor, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + Root + "/reopening\" && mv \"" + Root +
+                                  "/reopening\" \"" + Root + "/reopened\"\n");
         ::chmod(FakeEditor.c_str(), 0755);
     }
 
-    // The pid of an editor that has already ended.
-    static uint32 EndedPid()
+    // The pid of an editor that has already ended: above any pid the kernel hands out, so never reused.
+    static uint32 EndedPid() { return 99'999'999; }
+
+    // The script reopens the editor in the background.
+    bool Reopened() const
     {
-        FProcLaunch Launch;
-        Launch.Executable = "true";
-        uint32 Pid = 0;
-        FProcHandle Handle = FPlatformProcess::CreateProc(Launch, &Pid);
-        FPlatformProcess::WaitForProc(Handle);
-        FPlatformProcess::CloseProc(Handle);
-        return Pid;
+        for (int32 Try = 0; Try < 300 && !Exists(Root + "/reopened"); ++Try)
+        {
+            ::usleep(10000);
+        }
+        return Exists(Root + "/reopened");
     }
 
     // Runs the restore script as the editor would start it; its exit code.
@@ -44,11 +47,6 @@ protected:
         int32 Code = -1;
         FPlatformProcess::GetProcReturnCode(Handle, &Code);
         FPlatformProcess::CloseProc(Handle);
-        // The editor is reopened in the background.
-        for (int32 Try = 0; Try < 200 && Code != 1 && !Exists(Root + "/reopened"); ++Try)
-        {
-            ::usleep(10000);
-        }
         return Code;
     }
 
@@ -74,6 +72,7 @@ TEST_F(FKivWholeRestore, PutsTheProjectBackAndReopensTheEditor)
     EXPECT_EQ(ReadFile(ProjectPath("Content/Maps/Arena.umap")), "arena");
     EXPECT_EQ(ReadFile(ProjectPath("Content/Kept.uasset")), "kept");
     EXPECT_FALSE(Exists(RunDir + "/after.json"));
+    ASSERT_TRUE(Reopened());
     EXPECT_EQ(ReadFile(Root + "/reopened"), ProjectDir + "/TestGame.uproject");
     EXPECT_EQ(ReadFile(RunDir + "/restore.log"),
               "Kivlane ha riportato il progetto a com'era prima del task. Ora Unreal lo riapre.\n");
@@ -84,14 +83,14 @@ TEST_F(FKivWholeRestore, AFileChangedAfterTheTaskStopsTheRestore)
     const FString RunDir = TaskRun();
     Put("Content/Kept.uasset", "the user's later edit");
     Put("Source/TestGame/Later.cpp", "new after the task");
-    ASSERT_EQ(RunScript(RunDir, EndedPid()), 1);
+    ASSERT_EQ(RunScript(RunDir, EndedPid()), 1) << ReadFile(RunDir + "/restore.log");
     EXPECT_EQ(ReadFile(ProjectPath("Config/DefaultEngine.ini")), "by the AI") << "nothing is changed";
     EXPECT_TRUE(Exists(ProjectPath("Content/New.uasset")));
     EXPECT_TRUE(Exists(RunDir + "/after.json"));
     EXPECT_EQ(ReadFile(RunDir + "/restore.log"),
               "Kivlane non ha ripristinato: questi file sono cambiati dopo la fine del task:\n\n"
               "Content/Kept.uasset\nSource/TestGame/Later.cpp\n");
-    EXPECT_TRUE(Exists(Root + "/reopened"));
+    EXPECT_TRUE(Reopened());
 }
 
 TEST_F(FKivWholeRestore, ARestoreThatStoppedPartWayCanRunAgain)
@@ -103,6 +102,7 @@ TEST_F(FKivWholeRestore, ARestoreThatStoppedPartWayCanRunAgain)
     ASSERT_EQ(RunScript(RunDir, EndedPid()), 0) << ReadFile(RunDir + "/restore.log");
     EXPECT_EQ(ReadFile(ProjectPath("Content/Maps/Arena.umap")), "arena");
     EXPECT_FALSE(Exists(RunDir + "/after.json"));
+    EXPECT_TRUE(Reopened());
 }
 
 TEST_F(FKivWholeRestore, AnEditorThatDoesNotQuitCancelsTheRestore)
