@@ -3,6 +3,8 @@
 #include "Core/Text/Str.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 namespace
 {
@@ -45,18 +47,41 @@ namespace
         }
     };
 
-    // Longest common subsequence lengths of A[H..H+N) and B[H..H+M), counted from the ends.
+    // Each distinct line of the changed regions as a small number, so the table compares numbers, not texts.
+    void NumberLines(const TArray<FString>& A, const TArray<FString>& B, size_t H, size_t N, size_t M,
+                     TArray<uint32>& OutA, TArray<uint32>& OutB)
+    {
+        std::unordered_map<std::string_view, uint32> Ids;
+        auto IdOf = [&Ids](const FString& Line) { return Ids.try_emplace(Line, static_cast<uint32>(Ids.size())).first->second; };
+        for (size_t I = 0; I < N; ++I)
+        {
+            OutA.push_back(IdOf(A[H + I]));
+        }
+        for (size_t J = 0; J < M; ++J)
+        {
+            OutB.push_back(IdOf(B[H + J]));
+        }
+    }
+
+    // Longest common subsequence lengths of two line-number lists, counted from the ends.
     class FLcsTable
     {
     public:
-        FLcsTable(const TArray<FString>& A, const TArray<FString>& B, size_t H, size_t N, size_t M)
-            : Width(M + 1), Cells((N + 1) * (M + 1), 0)
+        FLcsTable(const TArray<uint32>& A, const TArray<uint32>& B)
+            : Width(B.size() + 1), Cells(std::make_unique_for_overwrite<uint16[]>((A.size() + 1) * (B.size() + 1)))
         {
-            for (size_t I = N; I-- > 0;)
+            // Only the border needs zeros; every other cell is written before it is read. Zeroing the
+            // whole table (up to 32 MB) would cost more than filling it.
+            std::fill_n(&Cell(A.size(), 0), Width, uint16(0));
+            for (size_t I = 0; I < A.size(); ++I)
             {
-                for (size_t J = M; J-- > 0;)
+                Cell(I, B.size()) = 0;
+            }
+            for (size_t I = A.size(); I-- > 0;)
+            {
+                for (size_t J = B.size(); J-- > 0;)
                 {
-                    Cell(I, J) = A[H + I] == B[H + J]
+                    Cell(I, J) = A[I] == B[J]
                                      ? static_cast<uint16>(std::min<int32>(Cell(I + 1, J + 1) + 1, CellMax))
                                      : std::max(Cell(I + 1, J), Cell(I, J + 1));
                 }
@@ -69,7 +94,7 @@ namespace
         uint16& Cell(size_t I, size_t J) { return Cells[I * Width + J]; }
 
         size_t Width;
-        TArray<uint16> Cells;
+        std::unique_ptr<uint16[]> Cells;
     };
 }
 
@@ -138,12 +163,15 @@ namespace KIVEditor
             return Str::Join(Out.Lines, "\n");
         }
 
-        const FLcsTable Table(A, B, H, N, M);
+        TArray<uint32> IdsA;
+        TArray<uint32> IdsB;
+        NumberLines(A, B, H, N, M, IdsA, IdsB);
+        const FLcsTable Table(IdsA, IdsB);
         size_t I = 0;
         size_t J = 0;
         while ((I < N || J < M) && Out.Count() < LineCap)
         {
-            if (I < N && J < M && A[H + I] == B[H + J])
+            if (I < N && J < M && IdsA[I] == IdsB[J])
             {
                 Out.Pending.push_back(" " + A[H + I]);
                 ++I;
