@@ -109,6 +109,16 @@ test('the official MCP client speaks to the bridge', { timeout: 120000 }, async 
     const info = await client.callTool({ name: 'kiv_project_info', arguments: {} });
     assert.equal(info.isError, false);
     assert.equal(JSON.parse(info.content[0].text).projectFile, join(project, 'Peer.uproject'));
+
+    // The editor's own Output Log, as captured since the module started: the project info call above logged it.
+    const log = await client.callTool({ name: 'kiv_output_log', arguments: { contains: 'kiv_project_info', limit: 5 } });
+    assert.equal(log.isError, false, log.content[0].text);
+    const read = JSON.parse(log.content[0].text);
+    assert.ok(read.total >= 1, log.content[0].text);
+    assert.equal(read.lines[0].category, 'LogTemp');
+    const context = await client.callTool({ name: 'kiv_editor_context', arguments: {} });
+    assert.equal(context.isError, false, context.content[0].text);
+    assert.ok(Array.isArray(JSON.parse(context.content[0].text).selectedActors));
     assert.deepEqual(errors, []);
     await client.close();
 

@@ -52,7 +52,6 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         {"kiv_replication_audit", "Play In Editor tools"},
         {"kiv_blueprint_graph", "Blueprint graph tools"},
         {"kiv_enhanced_input", "data tools"},
-        {"kiv_output_log", "editor context tools"},
         {"kiv_mesh_bake", "plan and profiling tools"},
         {"kiv_gen_job", "content generation tools"},
         {"kiv_project_map", "project map tools"},

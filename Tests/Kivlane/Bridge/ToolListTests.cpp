@@ -73,6 +73,7 @@ namespace
     }
 
     const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect"};
+    const TArray<FString> ContextTools = {"kiv_editor_context", "kiv_output_log"};
 }
 
 class FKivlaneBridgeToolList : public FBridgeHttpTest
@@ -101,7 +102,7 @@ protected:
 TEST_F(FKivlaneBridgeToolList, CoreEntriesInOrderAndNoControlTool)
 {
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    EXPECT_EQ(Names(Tools), Joined(AssetList, CoreList));
+    EXPECT_EQ(Names(Tools), Joined(Joined(AssetList, CoreList), ContextTools));
     for (const TSharedPtr<FJsonValue>& Tool : Tools)
     {
         const TSharedPtr<FJsonObject> Item = Tool->AsObject();
@@ -123,8 +124,8 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 {
     RegisterEngineTools();
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    const TArray<FString> Expected =
-        Joined(Joined(AssetList, CoreList), {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
+    const TArray<FString> Expected = Joined(Joined(Joined(AssetList, CoreList), ContextTools),
+                                            {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
     EXPECT_EQ(Names(Tools), Expected);
     EXPECT_EQ(Json::WriteCondensed(Entry(Tools, "list_toolsets")),
               "{\"name\":\"list_toolsets\",\"description\":\"Lists toolsets.\",\"inputSchema\":{\"type\":\"object\","
@@ -139,8 +140,8 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 
     const FJsonArray ReadOnly = KIVEditor::BuildReadOnlyToolList();
     EXPECT_EQ(Names(ReadOnly), Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
-                                                        "kiv_python_validate", "kiv_index_search", "list_toolsets",
-                                                        "describe_toolset"}));
+                                                        "kiv_python_validate", "kiv_index_search", "kiv_editor_context",
+                                                        "kiv_output_log", "list_toolsets", "describe_toolset"}));
 }
 
 TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
@@ -149,11 +150,12 @@ TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
     EnableProtectedMode();
     EXPECT_EQ(Names(KIVEditor::BuildToolList()),
               Joined(AssetList, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
-                                 "kiv_python_validate", "kiv_index_search"}));
+                                 "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log"}));
     // The Inspector still lists the toolset listings; calling them is refused in protected mode.
     EXPECT_EQ(Names(KIVEditor::BuildReadOnlyToolList()),
               Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
-                                      "kiv_python_validate", "kiv_index_search", "list_toolsets", "describe_toolset"}));
+                                      "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
+                                      "list_toolsets", "describe_toolset"}));
 }
 
 TEST(KivlaneBridgeReadOnly, ReadOnlyToolTable)

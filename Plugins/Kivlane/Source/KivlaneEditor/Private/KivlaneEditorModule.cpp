@@ -4,6 +4,7 @@
 #include "Bridge/KIVEngineMcpBridge.h"
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVSettings.h"
+#include "Context/KIVOutputLogCapture.h"
 #include "Core/Delegates/CoreDelegates.h"
 #include "Core/Files/Paths.h"
 #include "Core/Misc/GlobalFlags.h"
@@ -49,7 +50,7 @@ namespace
         KIVEditor::UnregisterAI3DCreator, KIVEditor::StopAutoLayout,        KIVEditor::ShutdownPieTools,
         KIVEditor::ShutdownProductionTools, KIVEditor::StopGenerationJobs,  KIVSubAgents::Shutdown,
         KIVEditor::StopCppAgent,          KIVEditor::ShutdownTestRunner,    KIVEditor::StopNetTests,
-        KIVEditor::StopAIPlayer,          KIVEditor::StopAssetIndex,        KIVEditor::RemoveOutputLogCapture,
+        KIVEditor::StopAIPlayer,          KIVEditor::StopAssetIndex,        KIVEditor::RemoveLogCapture,
         KIVEditor::UnregisterWidgetGuidRepairHook,
     };
 
@@ -90,7 +91,7 @@ void FKivlaneEditorModule::StartupModule()
     UE_LOG(LogKivlane, Display, "Kivlane: editor module started.");
     FString Ignored;
     KIVEditor::DisableEngineMcpAutoStart(Ignored);
-    KIVEditor::InstallOutputLogCapture();
+    KIVEditor::InstallLogCapture();
     KIVEditor::StartHeadlessInstances();
     PostEngineInitHandle = FCoreDelegates::GetOnPostEngineInit().AddRaw(this, &FKivlaneEditorModule::OnPostEngineInit);
 }

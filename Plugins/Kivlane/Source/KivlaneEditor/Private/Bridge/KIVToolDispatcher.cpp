@@ -3,6 +3,7 @@
 #include "Assets/KIVAssetTools.h"
 #include "Bridge/CoreTools/KIVCoreTools.h"
 #include "Bridge/KIVToolArgs.h"
+#include "Context/KIVContextLogTools.h"
 #include "Core/Logging/LogMacros.h"
 #include "Placeholders/KIVToolFamilies.h"
 #include "Tools/KIVBlueprintEdit.h"
@@ -45,7 +46,7 @@ namespace
          [](const FString&, FArgs A) { return KIVEditor::ExecuteIndexSearchTool(A); }},
         {KIVEditor::IsBlueprintGraphToolName, KIVEditor::ExecuteBlueprintGraphTool},
         {KIVEditor::IsDataToolName, KIVEditor::ExecuteDataTool},
-        {KIVEditor::IsEditorContextToolName, KIVEditor::ExecuteEditorContextTool},
+        {KIVEditor::IsContextLogTool, KIVEditor::HandleContextLogTool},
         {KIVEditor::IsProductionToolName, KIVEditor::ExecuteProductionTool},
         {KIVEditor::IsGenerationToolName, KIVEditor::ExecuteGenerationTool},
         {KIVEditor::IsProjectMapToolName, KIVEditor::ExecuteProjectMapTool},

@@ -5,6 +5,7 @@
 #include "Bridge/KIVSafety.h"
 #include "Bridge/KIVToolArgs.h"
 #include "Bridge/KIVToolCatalogue.h"
+#include "Context/KIVContextLogTools.h"
 #include "Core/Json/JsonObject.h"
 #include "Placeholders/KIVToolFamilies.h"
 
@@ -41,7 +42,7 @@ namespace
         KIVEditor::AppendPieTools,
         KIVEditor::AppendBlueprintGraphTools,
         KIVEditor::AppendDataTools,
-        KIVEditor::AppendEditorContextTools,
+        KIVEditor::AppendContextLogTools,
         KIVEditor::AppendProductionTools,
         KIVEditor::AppendGenerationTools,
         KIVEditor::AppendAI3DTools,

@@ -5,8 +5,6 @@
 
 namespace KIVEditor
 {
-    void InstallOutputLogCapture() {}
-    void RemoveOutputLogCapture() {}
 
     void StartAssetIndex() {}
     void StopAssetIndex() {}

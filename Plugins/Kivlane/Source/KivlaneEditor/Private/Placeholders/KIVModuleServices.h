@@ -10,9 +10,6 @@
 
 namespace KIVEditor
 {
-    // ---- Run context and records ----
-    void InstallOutputLogCapture();
-    void RemoveOutputLogCapture();
 
     // ---- Project knowledge ----
     void StartAssetIndex();

@@ -10,7 +10,6 @@
 
 namespace
 {
-    const char* const NoCheckpointsInThisBuild = "checkpoints are not available in this build";
     const char* const NoLibraryBlock =
         "\n\nKivlane Memory: no project library corpus and no memory pack is configured, so never claim that a "
         "solution comes from Kivlane Memory.";
@@ -28,26 +27,6 @@ namespace KIVEditor
     bool IsEditMode(const FString& Mode)
     {
         return Str::EqualsIgnoreCase(Mode, "agent") || Str::EqualsIgnoreCase(Mode, "debug");
-    }
-
-    bool CreateCheckpoint(const FString&, FString& OutMessage)
-    {
-        OutMessage = NoCheckpointsInThisBuild;
-        return true;
-    }
-
-    void WriteCheckpointAfterInventory(const FString&)
-    {
-    }
-
-    TSharedPtr<FJsonObject> BuildChangeReport(const TArray<FKIVAssetSnapshot>&, const TArray<FString>&, const FString&)
-    {
-        return nullptr;
-    }
-
-    FKIVAssetSnapshot SnapshotAsset(UObject*, bool)
-    {
-        return {};
     }
 
     FString MemoryLibraryBlock()

@@ -4,6 +4,11 @@
 // sub-agents, no Play In Editor, no Blueprints. Each moves to its owner's folder when that is built.
 #include "Core/CoreTypes.h"
 #include "Runner/KIVRunEvent.h"
+// The checkpoint, the asset snapshot and the change report are built: CreateCheckpoint,
+// WriteCheckpointAfterInventory, SnapshotAsset and BuildChangeReport live there.
+#include "Context/KIVAssetSnapshot.h"
+#include "Context/KIVChangeReport.h"
+#include "Context/KIVCheckpoint.h"
 
 class UObject;
 
@@ -29,12 +34,6 @@ struct FKIVMainRunContext
     int32 MaxConcurrentSubAgents = 3;
 };
 
-// A comparable snapshot of a changed Blueprint, taken at its first change in a run.
-struct FKIVAssetSnapshot
-{
-    FString PackageName;
-};
-
 enum class EKIVBlueprintCompileState
 {
     UpToDate,
@@ -47,13 +46,6 @@ namespace KIVEditor
 {
     // Composer: "agent" and "debug" may change the project.
     bool IsEditMode(const FString& Mode);
-
-    // Run context and records. Without checkpoints a run starts with the no-checkpoint notice.
-    bool CreateCheckpoint(const FString& RunFolder, FString& OutMessage);
-    void WriteCheckpointAfterInventory(const FString& RunFolder);
-    TSharedPtr<class FJsonObject> BuildChangeReport(const TArray<FKIVAssetSnapshot>& Snapshots,
-                                                    const TArray<FString>& OtherPackages, const FString& OutputFolder);
-    FKIVAssetSnapshot SnapshotAsset(UObject* Blueprint, bool bNotOnDiskYet);
 
     // Project knowledge: the agent-instruction block about the project library.
     FString MemoryLibraryBlock();

@@ -13,7 +13,6 @@ namespace
         "guides, load kiv-unreal first, and read kiv_memory before working.";
 
     // The families an unavailable tool belongs to, named in its answer so the agent knows what is missing.
-    const char* const EditorContextFamily = "editor context tools";
     const char* const KnowledgeFamily = "project knowledge tools";
     const char* const GraphFamily = "Blueprint graph tools";
     const char* const ReviewFamily = "Blueprint review tools";
@@ -36,17 +35,6 @@ namespace KIVEditor
         return BuildToolErrorResult(
             Str::Printf("%s is not available in this build of Kivlane (%s).", ToolName.c_str(), Family));
     }
-
-    // ---- Run context and records ----
-    bool IsEditorContextToolName(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_editor_context", "kiv_output_log"});
-    }
-    FKIVToolResult ExecuteEditorContextTool(const FString& Name, const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult(Name, EditorContextFamily);
-    }
-    void AppendEditorContextTools(FJsonArray&) {}
 
     // ---- Project knowledge ----
     FString ServerInstructions()

@@ -10,11 +10,6 @@ namespace KIVEditor
     // The one answer of a tool whose family is not in this build.
     FKIVToolResult UnavailableToolResult(const FString& ToolName, const char* Family);
 
-    // ---- Run context and records ----
-    bool IsEditorContextToolName(const FString& Name);
-    FKIVToolResult ExecuteEditorContextTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
-    void AppendEditorContextTools(FJsonArray& Tools);
-
     // ---- Project knowledge ----
     FString ServerInstructions();
     bool IsGuideToolName(const FString& Name);

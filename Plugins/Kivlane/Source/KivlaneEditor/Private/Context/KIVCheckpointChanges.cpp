@@ -1,0 +1,169 @@
+// Working out the changes from the inventories of one or more runs.
+#include "Bridge/KIVPaths.h"
+#include "Context/KIVCheckpointChange.h"
+#include "Context/KIVCheckpointInventory.h"
+#include "Core/Files/FileHelper.h"
+#include "Core/Files/FileManager.h"
+#include "Core/Files/Paths.h"
+#include "Core/Text/Str.h"
+#include "Objects/AssetRegistry/AssetData.h"
+#include "Objects/AssetRegistry/AssetRegistry.h"
+#include "Objects/Packages/PackageName.h"
+
+#include <optional>
+
+namespace
+{
+    constexpr int64 MaxComparedBytes = 268'435'456;
+
+    struct FTouchedFile
+    {
+        FString Path;
+        FString RunDir;
+        bool bHadBefore = false;
+        FString BeforeStamp;
+        FString AfterStamp;
+    };
+
+    class FTouchedFiles
+    {
+    public:
+        void AddRun(const FString& RunDir)
+        {
+            const FKIVCheckpointInventory Before = KIVEditor::ReadCheckpointInventory(RunDir + "/before.json");
+            const FKIVCheckpointInventory After = KIVEditor::ReadCheckpointInventory(RunDir + "/after.json");
+            for (const FKIVCheckpointInventory::FEntry& Entry : Before.Entries())
+            {
+                Visit(RunDir, Entry.Key, &Entry.Value, After.Find(Entry.Key));
+            }
+            for (const FKIVCheckpointInventory::FEntry& Entry : After.Entries())
+            {
+                if (!Before.Contains(Entry.Key))
+                {
+                    Visit(RunDir, Entry.Key, nullptr, &Entry.Value);
+                }
+            }
+        }
+
+        const TKIVOrderedNameMap<FTouchedFile>& InOrder() const { return Files; }
+
+    private:
+        void Visit(const FString& RunDir, const FString& Path, const FString* Before, const FString* After)
+        {
+            if (Before && After && Str::EqualsIgnoreCase(*Before, *After))
+            {
+                return;
+            }
+            const FString AfterStamp = After ? *After : FString();
+            if (FTouchedFile* Earlier = Files.FindMutable(Path))
+            {
+                Earlier->AfterStamp = AfterStamp;
+                return;
+            }
+            Files.Add(Path, FTouchedFile{Path, RunDir, Before != nullptr, Before ? *Before : FString(), AfterStamp});
+        }
+
+        TKIVOrderedNameMap<FTouchedFile> Files;
+    };
+
+    bool HasBothInventories(const FString& RunDir)
+    {
+        return IFileManager::Get().FileExists(RunDir + "/before.json") &&
+               IFileManager::Get().FileExists(RunDir + "/after.json");
+    }
+
+    // Changed, Added or Deleted; nothing when the file is as it was before the AI.
+    std::optional<EKIVCheckpointChangeKind> KindNow(const FTouchedFile& File)
+    {
+        const FString Current = KIVEditor::CurrentFileStamp(File.Path);
+        if (!File.bHadBefore)
+        {
+            return Current.empty() ? std::nullopt : std::optional(EKIVCheckpointChangeKind::Added);
+        }
+        if (Str::EqualsIgnoreCase(Current, File.BeforeStamp))
+        {
+            return std::nullopt;
+        }
+        if (Current.empty())
+        {
+            return EKIVCheckpointChangeKind::Deleted;
+        }
+        const bool bSame = KIVEditor::FilesHaveSameBytes(KIVEditor::ProjectDirFull() + "/" + File.Path,
+                                                         File.RunDir + "/checkpoint/" + File.Path);
+        return bSame ? std::nullopt : std::optional(EKIVCheckpointChangeKind::Changed);
+    }
+
+    void FillNames(FKIVCheckpointChange& Change)
+    {
+        FString PackageName;
+        if (KIVEditor::IsContentAssetPath(Change.Path) &&
+            FPackageName::TryConvertFilenameToLongPackageName(KIVEditor::ProjectDirFull() + "/" + Change.Path,
+                                                              PackageName))
+        {
+            Change.PackageName = PackageName;
+            Change.Label = FPackageName::GetShortName(PackageName);
+            TArray<FAssetData> Assets;
+            IAssetRegistry::Get().GetAssetsByPackageName(FName(PackageName), Assets);
+            Change.AssetClass = Assets.empty() ? FString() : Assets.front().AssetClassPath.GetAssetName().ToString();
+            return;
+        }
+        Change.Label = FPaths::GetCleanFilename(Change.Path);
+    }
+}
+
+namespace KIVEditor
+{
+    bool IsContentAssetPath(std::string_view RelativePath)
+    {
+        return Str::StartsWith(RelativePath, "Content/") &&
+               (Str::EndsWith(RelativePath, ".uasset") || Str::EndsWith(RelativePath, ".umap"));
+    }
+
+    bool IsLevelOrExternalActorPath(std::string_view RelativePath)
+    {
+        return Str::EndsWith(RelativePath, ".umap") || Str::Contains(RelativePath, "__ExternalActors__") ||
+               Str::Contains(RelativePath, "__ExternalObjects__");
+    }
+
+    bool FilesHaveSameBytes(const FString& A, const FString& B)
+    {
+        const int64 SizeA = IFileManager::Get().FileSize(A);
+        const int64 SizeB = IFileManager::Get().FileSize(B);
+        if (SizeA < 0 || SizeA != SizeB || SizeA > MaxComparedBytes)
+        {
+            return false;
+        }
+        TArray<uint8> BytesA;
+        TArray<uint8> BytesB;
+        return FFileHelper::LoadFileToArray(BytesA, A) && FFileHelper::LoadFileToArray(BytesB, B) && BytesA == BytesB;
+    }
+
+    TArray<FKIVCheckpointChange> CollectCheckpointChanges(const TArray<FString>& RunDirs)
+    {
+        FTouchedFiles Touched;
+        for (const FString& RunDir : RunDirs)
+        {
+            if (HasBothInventories(RunDir))
+            {
+                Touched.AddRun(RunDir);
+            }
+        }
+        TArray<FKIVCheckpointChange> Changes;
+        for (const auto& [Path, File] : Touched.InOrder().Entries())
+        {
+            const std::optional<EKIVCheckpointChangeKind> Kind = KindNow(File);
+            if (!Kind)
+            {
+                continue;
+            }
+            FKIVCheckpointChange Change;
+            Change.Path = File.Path;
+            Change.Kind = *Kind;
+            Change.RunDir = File.RunDir;
+            Change.AfterStamp = File.AfterStamp;
+            FillNames(Change);
+            Changes.push_back(std::move(Change));
+        }
+        return Changes;
+    }
+}
