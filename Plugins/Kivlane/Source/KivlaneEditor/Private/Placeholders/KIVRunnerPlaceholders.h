@@ -1,7 +1,7 @@
 #pragma once
 // Services the agent runner calls in subsystems (and engine editor facilities) that are not built yet.
 // Each answers honestly for a build without them: no checkpoint, no graph tidy, no Blender, no
-// sub-agents, no Play In Editor, no Blueprints. Each moves to its owner's folder when that is built.
+// sub-agents. Each moves to its owner's folder when that is built.
 #include "Core/CoreTypes.h"
 #include "Runner/KIVRunEvent.h"
 
@@ -35,14 +35,6 @@ struct FKIVAssetSnapshot
     FString PackageName;
 };
 
-enum class EKIVBlueprintCompileState
-{
-    UpToDate,
-    UpToDateWithWarnings,
-    Error,
-    NotCompiled,
-};
-
 namespace KIVEditor
 {
     // Composer: "agent" and "debug" may change the project.
@@ -71,11 +63,6 @@ namespace KIVEditor
     // Engine editor state that gates edit-mode runs.
     bool IsPlaySessionActiveOrRequested();
     int32 CountUnsavedPackages();
-
-    // Engine Blueprints (the change tracker's view of them).
-    UObject* FindOwningBlueprint(UObject* Object);
-    EKIVBlueprintCompileState BlueprintCompileState(UObject* Blueprint);
-    bool IsCompilingOrReinstancing();
 }
 
 namespace KIVSubAgents

@@ -82,7 +82,7 @@ namespace
     {
         if (FPlatformMisc::GetEnvironmentVariable("KIVLANE_DATA").empty())
         {
-            Test.AddInfo(NeedsDataFolder);
+            Test.MarkSkipped(NeedsDataFolder);
             return false;
         }
         return true;
@@ -321,7 +321,7 @@ bool FKivlaneRealProviderTest::RunTest(const FString&)
     const FString PromptText = FPlatformMisc::GetEnvironmentVariable("KIVLANE_TEST_PROMPT");
     if (ProviderName.empty() || PromptText.empty())
     {
-        AddInfo("Skipped: set KIVLANE_TEST_PROVIDER, KIVLANE_TEST_MODE (ask when empty) and KIVLANE_TEST_PROMPT to run a "
+        MarkSkipped("Skipped: set KIVLANE_TEST_PROVIDER, KIVLANE_TEST_MODE (ask when empty) and KIVLANE_TEST_PROMPT to run a "
                 "real agent program.");
         return true;
     }
