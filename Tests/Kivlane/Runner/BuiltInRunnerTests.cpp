@@ -16,6 +16,12 @@ namespace
         EAutomationTestResult Expected;
     };
 
+    // The test lists show the name, not the bytes of the row.
+    void PrintTo(const FBuiltIn& BuiltIn, std::ostream* Out)
+    {
+        *Out << BuiltIn.Name;
+    }
+
     class FBuiltInRunnerTest : public FRunnerWorld, public testing::WithParamInterface<FBuiltIn>
     {
     };

@@ -45,6 +45,12 @@ namespace
         std::array<int, 4> Counts;
     };
 
+    // The test lists show the name, not the bytes of the row.
+    void PrintTo(const FCase& Case, std::ostream* Out)
+    {
+        *Out << Case.Name;
+    }
+
     class FVerificationLevels : public FRunnerFixture, public testing::WithParamInterface<FCase>
     {
     protected:
