@@ -111,6 +111,33 @@ namespace
         EXPECT_EQ(Result.Result, EAutomationTestResult::Fail);
     }
 
+    TEST_F(FAutomationTest, ATestThatCouldCheckNothingEndsSkippedUnlessItFailed)
+    {
+        FAutomationTestRunResult Result = Run([](FAutomationTestBase& Test) { Test.MarkSkipped("Skipped: set X."); });
+        EXPECT_EQ(Result.Result, EAutomationTestResult::Skipped);
+        EXPECT_EQ(Messages(Result, EAutomationEventType::Info), std::vector<std::string>{"Skipped: set X."});
+
+        Result = Run([](FAutomationTestBase& Test) {
+            Test.TestTrue("what did run", false);
+            Test.MarkSkipped("Skipped: the rest needs X.");
+        });
+        EXPECT_EQ(Result.Result, EAutomationTestResult::Fail);
+
+        // The mark belongs to one run only.
+        Result = Run([](FAutomationTestBase&) {});
+        EXPECT_EQ(Result.Result, EAutomationTestResult::Success);
+
+        // A run of skipped tests checked nothing: it does not fail, and it says all were skipped.
+        Script().Body = [](FAutomationTestBase& Test) { Test.MarkSkipped("Skipped: set X."); };
+        FAutomationRunOptions Options;
+        Options.Filter = "StandIn.Framework.Scripted";
+        Options.RunFrame = [] { FEngineLoop::Get().Tick(FrameSeconds); };
+        const FAutomationRunSummary Summary = FAutomationRunner::RunTests(Options);
+        EXPECT_EQ(Summary.Skipped, 1);
+        EXPECT_TRUE(Summary.Passed());
+        EXPECT_TRUE(Summary.AllSkipped());
+    }
+
     struct FExpectedCase
     {
         const char* Name;

@@ -153,7 +153,10 @@ namespace
         FAutomationRunOptions RunOptions;
         RunOptions.Filter = Filter;
         const FAutomationRunSummary Summary = FAutomationRunner::RunTests(RunOptions);
-        const int32 ExitCode = Summary.Passed() ? 0 : 1;
+        // 77 is what test drivers (ctest's SKIP_RETURN_CODE) read as "skipped": a run that checked
+        // nothing must not look like a pass.
+        constexpr int32 SkippedExitCode = 77;
+        const int32 ExitCode = !Summary.Passed() ? 1 : Summary.AllSkipped() ? SkippedExitCode : 0;
         UE_LOG(LogInit, Display, "**** TEST COMPLETE. EXIT CODE: %d ****", ExitCode);
         return ExitCode;
     }

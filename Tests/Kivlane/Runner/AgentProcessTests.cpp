@@ -33,7 +33,7 @@ namespace
 
         void Drain(bool bFlushRest)
         {
-            Process.ReadLines(bFlushRest, [this](std::string_view Line, bool bStdErr) { Lines.push_back({FString(Line), bStdErr}); });
+            Process.ReadLines(bFlushRest, [this](std::string_view Line, bool bStdErr, bool) { Lines.push_back({FString(Line), bStdErr}); });
         }
 
         // Reads while the child runs, then once more with the flush, as the runner's tick does.
@@ -47,30 +47,50 @@ namespace
         }
     };
 
-    TEST(KivlaneAgentProcessLines, CutLinesKeepsTheRestAndDropsOverLongLines)
+    TEST(KivlaneAgentProcessLines, CutLinesKeepsTheRestAndDropsOverLongLinesWhole)
     {
         std::vector<FString> Seen;
-        const auto Collect = [&Seen](std::string_view Line) { Seen.push_back(FString(Line)); };
-        FString Buffer = "one\r\ntw";
+        std::vector<size_t> TooLong;
+        const auto Collect = [&](std::string_view Line, bool bTooLong) {
+            if (bTooLong)
+            {
+                TooLong.push_back(Line.size());
+            }
+            else
+            {
+                Seen.push_back(FString(Line));
+            }
+        };
+        FKIVLineBuffer Buffer{"one\r\ntw"};
         FKIVAgentProcess::CutLines(Buffer, false, Collect);
         EXPECT_EQ(Seen, std::vector<FString>{"one\r"});
-        EXPECT_EQ(Buffer, "tw");
-        Buffer += "o\nthree";
+        EXPECT_EQ(Buffer.Pending, "tw");
+        Buffer.Pending += "o\nthree";
         FKIVAgentProcess::CutLines(Buffer, true, Collect);
         EXPECT_EQ(Seen, (std::vector<FString>{"one\r", "two", "three"}));
-        EXPECT_EQ(Buffer, "");
+        EXPECT_EQ(Buffer.Pending, "");
 
+        // Over the cap: the head is handed over once, and the rest of that line never shows as a line.
         Seen.clear();
-        Buffer = FString(FKIVAgentProcess::MaxPendingLineBytes + 1, 'x');
+        Buffer.Pending = "{\"id\":\"t1\"," + FString(FKIVAgentProcess::MaxPendingLineBytes, 'x');
         FKIVAgentProcess::CutLines(Buffer, false, Collect);
-        EXPECT_TRUE(Seen.empty());
-        EXPECT_EQ(Buffer, "");
+        EXPECT_EQ(TooLong, std::vector<size_t>{FKIVAgentProcess::TooLongLineHeadBytes});
+        EXPECT_EQ(Buffer.Pending, "");
+        Buffer.Pending += "xxxx";
+        FKIVAgentProcess::CutLines(Buffer, false, Collect);
+        Buffer.Pending += "x\"}\nnext\nla";
+        FKIVAgentProcess::CutLines(Buffer, false, Collect);
+        EXPECT_EQ(Seen, std::vector<FString>{"next"});
+        EXPECT_EQ(Buffer.Pending, "la");
+        EXPECT_EQ(TooLong.size(), 1u);
+
         // A line of the same size whose line feed came in the same read is whole.
-        Buffer = FString(FKIVAgentProcess::MaxPendingLineBytes + 1, 'y') + "\nnext";
+        Seen.clear();
+        Buffer.Pending = FString(FKIVAgentProcess::MaxPendingLineBytes + 1, 'y') + "\nnext";
         FKIVAgentProcess::CutLines(Buffer, false, Collect);
         ASSERT_EQ(Seen.size(), 1u);
         EXPECT_EQ(Seen[0].size(), FKIVAgentProcess::MaxPendingLineBytes + 1);
-        EXPECT_EQ(Buffer, "next");
+        EXPECT_EQ(Buffer.Pending, "next");
     }
 
     TEST_F(FAgentProcess, LinesSplitAcrossWritesAndALastLineWithoutLineFeed)

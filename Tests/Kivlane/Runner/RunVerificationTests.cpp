@@ -110,10 +110,13 @@ namespace
         Project->Modify();
         Engine->Modify();
         Tracker.End();
-        CreatePackage("/Game/Maps/Later")->Modify();
+        UPackage* Later = CreatePackage("/Game/Maps/Later");
+        Later->Modify();
         EXPECT_EQ(Tracker.OtherAssets, (std::set<FString>{"/Game/Maps/Arena"}));
-        Project->SetDirtyFlag(false);
-        Engine->SetDirtyFlag(false);
+        for (UPackage* Package : {Project, Engine, Later})
+        {
+            Package->SetDirtyFlag(false);
+        }
     }
 
     TEST(KivlaneAgentEnvironment, InstallFoldersArePrependedOnce)

@@ -95,6 +95,8 @@ namespace KIVRunnerTest
             return Kinds;
         }
 
+        // The last event of Kind; an empty object when there is none, so a run that went wrong fails the
+        // checks on its fields instead of ending the test program.
         FKIVRunEvent Last(const char* Kind) const
         {
             for (auto It = Events.rbegin(); It != Events.rend(); ++It)
@@ -104,7 +106,12 @@ namespace KIVRunnerTest
                     return *It;
                 }
             }
-            return nullptr;
+            return MakeShared<FJsonObject>();
+        }
+
+        bool Has(const char* Kind) const
+        {
+            return std::any_of(Events.begin(), Events.end(), [Kind](const FKIVRunEvent& Event) { return KIVEditor::IsRunEventKind(Event, Kind); });
         }
 
         std::vector<FString> Texts(const char* Kind) const

@@ -62,6 +62,8 @@ namespace
             {"Gemini in ask", [] { return Request("gemini", "ask"); },
              "Ask and Plan work with Claude Code or Codex; Gemini runs in Agent mode."},
             {"Codex not installed", [] { return Request("codex", "plan"); }, KIVEditor::ProviderInstallHint("codex")},
+            {"an unknown program", [] { return Request("copilot", "ask"); },
+             "Unknown agent program \"copilot\": choose Claude Code, Codex, Gemini, Kivlane AI or Team."},
             {"one unsaved asset",
              [this] {
                  MakeUnsaved(1);
@@ -232,7 +234,7 @@ namespace
         EXPECT_EQ(Record->GetStringField("status"), "cancelled");
         EXPECT_TRUE(Record->HasField("finishedAt"));
         Runner.Tick(Events);
-        EXPECT_EQ(Last("exit"), nullptr);
+        EXPECT_FALSE(Has("exit"));
         // The stopped agent's session still lets the conversation continue.
         EXPECT_EQ(KIVEditor::LoadProviderSession("claude"), "claude-session");
     }
@@ -306,17 +308,38 @@ namespace
         EXPECT_TRUE(Str::Contains(Recorded("claude", ++Start), "--resume\nkept-1\n"));
     }
 
-    TEST_F(FRunnerLifecycle, OverLongLineIsDroppedAndTheStreamGoesOn)
+    TEST_F(FRunnerLifecycle, CodexAutomaticEffortIsLabelledWithTheLevelItsOverrideCarries)
     {
-        UsePrograms(FakeProgram("claude", "printf '%s\\n' '" + FString(ClaudeInit) +
-                                              "'\nhead -c 9000000 /dev/zero | tr '\\0' x\nsleep 1\nprintf 'tail\\n%s\\n' '" +
-                                              ClaudeSuccess + "'\n"));
+        UsePrograms(FString(), FakeProgram("codex", Prints({CodexStart, CodexAnswer, CodexDone})));
+        FKIVSettings Changed = Settings();
+        Changed.CodexEffort = "auto";
+        SaveSettings(Changed);
+        StartRun(Request("codex", "plan", "Plan the multiplayer lobby"));
+        RunToEnd();
+        EXPECT_TRUE(Str::Contains(Recorded("codex"), "model_reasoning_effort=\"xhigh\"\n"));
+        // The level comes out of the quoted override without its quotes.
+        EXPECT_EQ(Runner.AutoEffortLabel, "Auto · Extra high (plan for multiplayer or a large refactor)");
+        const FKIVRunEvent Init = Last("init");
+        EXPECT_EQ(Init->GetStringField("model"), "Auto · Extra high (plan for multiplayer or a large refactor)");
+    }
+
+    TEST_F(FRunnerLifecycle, ToolResultOverTheLineCapClosesItsCardAndTheStreamGoesOn)
+    {
+        const FString ToolUse =
+            R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"shot1","name":"mcp__kivlane__kiv_screenshot","input":{}}]}})";
+        // A tool result of 9 MB: an image of that size, say, written in pieces with pauses between.
+        const FString BigResult = "printf '%s' '{\"type\":\"user\",\"message\":{\"content\":[{\"type\":\"tool_result\",\"tool_use_id\":\"shot1\",\"content\":\"'\n"
+                                  "head -c 9000000 /dev/zero | tr '\\0' x\nsleep 0.3\nprintf 'xx\"}]}}\\n'\n";
+        UsePrograms(FakeProgram("claude", "printf '%s\\n' '" + FString(ClaudeInit) + "' '" + ToolUse + "'\n" + BigResult +
+                                              "printf '%s\\n' '" + ClaudeSuccess + "'\n"));
         StartRun(Request("claude", "ask"));
         RunToEnd();
-        // However the pipe split it, what was left of the line after the drop is one line of its own.
-        const std::vector<FString> Rest = Texts("stderr");
-        ASSERT_EQ(Rest.size(), 1u);
-        EXPECT_TRUE(Rest[0] == "tail" || (Str::StartsWith(Rest[0], "x") && Str::Len(Rest[0]) <= 401)) << Rest[0].substr(0, 50);
+        const FKIVRunEvent Closed = Last("toolDone");
+        EXPECT_EQ(Closed->GetStringField("id"), "shot1");
+        EXPECT_FALSE(Closed->GetBoolField("ok"));
+        EXPECT_EQ(Closed->GetStringField("summary"), "The tool's output was too large to show (over 8 MB).");
+        // Nothing of the dropped line shows up as text of its own.
+        EXPECT_TRUE(Texts("stderr").empty());
         EXPECT_EQ(Last("done")->GetStringField("text"), "All done");
     }
 }

@@ -62,8 +62,18 @@ namespace KIVRunnerTest
     inline std::filesystem::path SourceRoot()
     {
         const FString Root = FPlatformMisc::GetEnvironmentVariable("KIV_SOURCE_ROOT");
-        return Root.empty() ? std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path()
-                            : std::filesystem::path(Root);
+        if (!Root.empty())
+        {
+            return std::filesystem::path(Root);
+        }
+        // A cache-friendly build names this file relative to the build folder, which holds bin/ with this
+        // program: resolve it from there, not from wherever the program was started.
+        std::filesystem::path Here(__FILE__);
+        if (Here.is_relative())
+        {
+            Here = std::filesystem::path(FPlatformMisc::ExecutablePath()).parent_path().parent_path() / Here;
+        }
+        return Here.lexically_normal().parent_path().parent_path().parent_path().parent_path();
     }
 
     inline std::filesystem::path DataFile(const char* Name)

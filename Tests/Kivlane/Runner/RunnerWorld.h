@@ -12,6 +12,7 @@
 #include "Core/Ticker/EngineLoop.h"
 #include "Core/Time/Clock.h"
 #include "Core/TempFolder.h"
+#include "Placeholders/KIVRunnerPlaceholders.h"
 #include "RunnerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,8 @@ namespace KIVRunnerTest
 
         void TearDown() override
         {
+            // The next test's edit-mode start refuses while any package is unsaved.
+            EXPECT_EQ(KIVEditor::CountUnsavedPackages(), 0) << "a test left unsaved packages behind";
             KIVEditor::DeleteBridgeLock();
             KIVEditor::SetUiLanguageOverride("");
             FPaths::SetProjectFilePath(FString());

@@ -10,6 +10,7 @@ const char* LexToString(EAutomationTestResult Result)
     {
     case EAutomationTestResult::Success: return "Success";
     case EAutomationTestResult::SuccessWithWarnings: return "SuccessWithWarnings";
+    case EAutomationTestResult::Skipped: return "Skipped";
     default: return "Fail";
     }
 }

@@ -69,6 +69,8 @@ enum class EAutomationTestResult : uint8
     Success,
     SuccessWithWarnings,
     Fail,
+    // The test could not check anything here (something it needs is missing): neither passed nor failed.
+    Skipped,
 };
 
 const char* LexToString(EAutomationTestResult Result);

@@ -86,11 +86,13 @@ namespace FAutomationRunner
             case EAutomationTestResult::Success: ++Summary.Succeeded; break;
             case EAutomationTestResult::SuccessWithWarnings: ++Summary.SucceededWithWarnings; break;
             case EAutomationTestResult::Fail: ++Summary.Failed; break;
+            case EAutomationTestResult::Skipped: ++Summary.Skipped; break;
             }
             Summary.Results.push_back(std::move(Run));
         }
-        UE_LOG(LogAutomationController, Display, "Automation tests: %d succeeded, %d succeeded with warnings, %d failed.",
-               Summary.Succeeded, Summary.SucceededWithWarnings, Summary.Failed);
+        UE_LOG(LogAutomationController, Display,
+               "Automation tests: %d succeeded, %d succeeded with warnings, %d failed, %d skipped.", Summary.Succeeded,
+               Summary.SucceededWithWarnings, Summary.Failed, Summary.Skipped);
         return Summary;
     }
 }

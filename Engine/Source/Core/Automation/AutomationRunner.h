@@ -27,9 +27,12 @@ struct FAutomationRunSummary
     int32 Succeeded = 0;
     int32 SucceededWithWarnings = 0;
     int32 Failed = 0;
+    int32 Skipped = 0;
 
     // True when at least one test ran and none failed.
     bool Passed() const { return Failed == 0 && !Results.empty(); }
+    // Every test that ran was skipped: nothing was checked.
+    bool AllSkipped() const { return !Results.empty() && Skipped == static_cast<int32>(Results.size()); }
 };
 
 namespace FAutomationRunner

@@ -58,6 +58,19 @@ bool FAutomationTestBase::HasAnyErrors() const
     return ExecutionInfo.GetErrorTotal() > 0;
 }
 
+void FAutomationTestBase::MarkSkipped(const FString& Reason, FSourceLocation Where)
+{
+    AddInfo(Reason, 0, Where);
+    std::lock_guard<std::mutex> Lock(RecordMutex);
+    bSkipped = true;
+}
+
+bool FAutomationTestBase::IsSkipped() const
+{
+    std::lock_guard<std::mutex> Lock(RecordMutex);
+    return bSkipped;
+}
+
 void FAutomationTestBase::AddExpectedMessagePlain(const FString& Text, ELogVerbosity::Type Verbosity,
                                                   EAutomationExpectedMessageFlags::MatchType MatchType, int32 Occurrences)
 {
@@ -163,6 +176,7 @@ void FAutomationTestBase::BeginRun()
     std::lock_guard<std::mutex> Lock(RecordMutex);
     ExecutionInfo.Clear();
     ExpectedMessages.clear();
+    bSkipped = false;
 }
 
 void FAutomationTestBase::HandleLogLine(const FString& Line, ELogVerbosity::Type Verbosity, const FString& Category)
@@ -213,6 +227,10 @@ EAutomationTestResult FAutomationTestBase::EndRun(bool bRunTestPassed)
     if (!bRunTestPassed || ExecutionInfo.GetErrorTotal() > 0)
     {
         return EAutomationTestResult::Fail;
+    }
+    if (bSkipped)
+    {
+        return EAutomationTestResult::Skipped;
     }
     return ExecutionInfo.GetWarningTotal() > 0 ? EAutomationTestResult::SuccessWithWarnings
                                                : EAutomationTestResult::Success;

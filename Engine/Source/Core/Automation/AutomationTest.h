@@ -44,6 +44,10 @@ public:
     void AddInfo(const FString& Text, int32 StackOffset = 0, FSourceLocation Where = FSourceLocation::current());
     void AddEvent(const FAutomationEvent& Event, int32 StackOffset = 0, FSourceLocation Where = FSourceLocation::current());
     bool HasAnyErrors() const;
+    // Records Reason as an information line and ends the run as skipped rather than passed: the test
+    // could not check what it is for. Errors still fail it.
+    void MarkSkipped(const FString& Reason, FSourceLocation Where = FSourceLocation::current());
+    bool IsSkipped() const;
 
     // Announces log lines this test causes. Matching lines are consumed: an expected error does
     // not fail the test. At the end, an expectation met a different number of times than asked is
@@ -163,6 +167,7 @@ private:
     }
 
     mutable std::mutex RecordMutex;
+    bool bSkipped = false;
     FAutomationTestExecutionInfo ExecutionInfo;
     TArray<FAutomationExpectedMessage> ExpectedMessages;
 };

@@ -97,21 +97,6 @@ namespace KIVEditor
         }
         return Count;
     }
-
-    UObject* FindOwningBlueprint(UObject*)
-    {
-        return nullptr;
-    }
-
-    EKIVBlueprintCompileState BlueprintCompileState(UObject*)
-    {
-        return EKIVBlueprintCompileState::NotCompiled;
-    }
-
-    bool IsCompilingOrReinstancing()
-    {
-        return false;
-    }
 }
 
 namespace KIVSubAgents

@@ -1,7 +1,7 @@
 #pragma once
 // Services the agent runner calls in subsystems (and engine editor facilities) that are not built yet.
-// Each answers honestly for a build without them: no checkpoint, no graph tidy, no Blender, no
-// sub-agents, no Play In Editor, no Blueprints. Each moves to its owner's folder when that is built.
+// Each answers honestly for a build without them: no graph tidy, no Blender, no
+// sub-agents. Each moves to its owner's folder when that is built.
 #include "Core/CoreTypes.h"
 #include "Runner/KIVRunEvent.h"
 // The checkpoint, the asset snapshot and the change report are built: CreateCheckpoint,
@@ -34,14 +34,6 @@ struct FKIVMainRunContext
     int32 MaxConcurrentSubAgents = 3;
 };
 
-enum class EKIVBlueprintCompileState
-{
-    UpToDate,
-    UpToDateWithWarnings,
-    Error,
-    NotCompiled,
-};
-
 namespace KIVEditor
 {
     // Composer: "agent" and "debug" may change the project.
@@ -64,10 +56,6 @@ namespace KIVEditor
     bool IsPlaySessionActiveOrRequested();
     int32 CountUnsavedPackages();
 
-    // Engine Blueprints (the change tracker's view of them).
-    UObject* FindOwningBlueprint(UObject* Object);
-    EKIVBlueprintCompileState BlueprintCompileState(UObject* Blueprint);
-    bool IsCompilingOrReinstancing();
 }
 
 namespace KIVSubAgents

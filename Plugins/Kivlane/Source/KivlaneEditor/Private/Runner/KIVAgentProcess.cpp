@@ -15,7 +15,7 @@ namespace
         End = FPipeHandle();
     }
 
-    void DrainPipe(const FPipeHandle& Pipe, FString& Buffer)
+    void DrainPipe(const FPipeHandle& Pipe, FKIVLineBuffer& Buffer)
     {
         if (!Pipe)
         {
@@ -23,7 +23,7 @@ namespace
         }
         for (FString Chunk = FProcessPipes::ReadPipe(Pipe); !Chunk.empty(); Chunk = FProcessPipes::ReadPipe(Pipe))
         {
-            Buffer += Chunk;
+            Buffer.Pending += Chunk;
         }
     }
 
@@ -114,12 +114,12 @@ void FKIVAgentProcess::TerminateTree()
     }
 }
 
-void FKIVAgentProcess::ReadLines(bool bFlushRest, const TFunction<void(std::string_view, bool)>& OnLine)
+void FKIVAgentProcess::ReadLines(bool bFlushRest, const TFunction<void(std::string_view, bool, bool)>& OnLine)
 {
     DrainPipe(StdoutPipe, StdoutBuffer);
-    CutLines(StdoutBuffer, bFlushRest, [&OnLine](std::string_view Line) { OnLine(Line, false); });
+    CutLines(StdoutBuffer, bFlushRest, [&OnLine](std::string_view Line, bool bTooLong) { OnLine(Line, false, bTooLong); });
     DrainPipe(StderrPipe, StderrBuffer);
-    CutLines(StderrBuffer, bFlushRest, [&OnLine](std::string_view Line) { OnLine(Line, true); });
+    CutLines(StderrBuffer, bFlushRest, [&OnLine](std::string_view Line, bool bTooLong) { OnLine(Line, true, bTooLong); });
 }
 
 void FKIVAgentProcess::Close()
@@ -134,25 +134,43 @@ void FKIVAgentProcess::Close()
 
 void FKIVAgentProcess::ResetBuffers()
 {
-    StdoutBuffer.clear();
-    StderrBuffer.clear();
+    StdoutBuffer = FKIVLineBuffer();
+    StderrBuffer = FKIVLineBuffer();
 }
 
-void FKIVAgentProcess::CutLines(FString& Buffer, bool bFlushRest, const TFunction<void(std::string_view)>& OnLine)
+void FKIVAgentProcess::CutLines(FKIVLineBuffer& Buffer, bool bFlushRest, const TFunction<void(std::string_view, bool)>& OnLine)
 {
-    if (bFlushRest && !Buffer.empty())
+    FString& Pending = Buffer.Pending;
+    if (bFlushRest && !Pending.empty())
     {
-        Buffer += '\n';
+        Pending += '\n';
     }
     size_t Start = 0;
-    for (size_t End = Buffer.find('\n'); End != FString::npos; End = Buffer.find('\n', Start))
+    for (size_t End = Pending.find('\n'); End != FString::npos; End = Pending.find('\n', Start))
     {
-        OnLine(std::string_view(Buffer).substr(Start, End - Start));
+        if (Buffer.bSkippingRest)
+        {
+            Buffer.bSkippingRest = false;
+        }
+        else
+        {
+            OnLine(std::string_view(Pending).substr(Start, End - Start), false);
+        }
         Start = End + 1;
     }
-    Buffer.erase(0, Start);
-    if (Buffer.size() > MaxPendingLineBytes)
+    Pending.erase(0, Start);
+    if (Buffer.bSkippingRest)
     {
-        Buffer.clear();
+        Pending.clear();
+    }
+    else if (Pending.size() > MaxPendingLineBytes)
+    {
+        OnLine(std::string_view(Pending).substr(0, TooLongLineHeadBytes), true);
+        Pending.clear();
+        Buffer.bSkippingRest = true;
+    }
+    if (bFlushRest)
+    {
+        Buffer.bSkippingRest = false;
     }
 }

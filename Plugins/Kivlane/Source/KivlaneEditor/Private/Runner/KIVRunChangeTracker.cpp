@@ -1,8 +1,11 @@
 #include "Runner/KIVRunChangeTracker.h"
 
 #include "Core/Text/Str.h"
+#include "Graph/Blueprint/Blueprint.h"
+#include "Objects/UObject/Casts.h"
 #include "Objects/UObject/CoreUObjectDelegates.h"
 #include "Objects/UObject/Object.h"
+#include "Objects/UObject/ObjectSystemFlags.h"
 #include "Objects/UObject/Package.h"
 
 #include <algorithm>
@@ -18,6 +21,22 @@ namespace
     {
         const UPackage* Package = Object->GetOutermost();
         return Package ? Package->GetName() : FString();
+    }
+
+    // The object itself when it is a Blueprint, else its nearest outer that is one.
+    UBlueprint* FindOwningBlueprint(UObject* Object)
+    {
+        if (UBlueprint* Blueprint = Cast<UBlueprint>(Object))
+        {
+            return Blueprint;
+        }
+        return Object->GetTypedOuter<UBlueprint>();
+    }
+
+    // A compile rebuilds classes and objects: those modifications are the compiler's, not the agent's.
+    bool IsCompilingOrReinstancing()
+    {
+        return GCompilingBlueprint || GIsReinstancing;
     }
 }
 
@@ -51,13 +70,13 @@ void FKIVRunChangeTracker::End()
 void FKIVRunChangeTracker::OnObjectModified(UObject* Object)
 {
     // Runs on every modification in the editor: a few set operations, one snapshot per Blueprint.
-    if (!Object || KIVEditor::IsCompilingOrReinstancing())
+    if (!Object || IsCompilingOrReinstancing())
     {
         return;
     }
     const FString PackageName = PackageNameOf(Object);
     RecordSubAgent(PackageName);
-    UObject* Blueprint = KIVEditor::FindOwningBlueprint(Object);
+    UBlueprint* Blueprint = FindOwningBlueprint(Object);
     if (Blueprint)
     {
         RecordBlueprint(Blueprint, PackageNameOf(Blueprint));

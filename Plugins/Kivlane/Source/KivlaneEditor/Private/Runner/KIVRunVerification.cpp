@@ -7,6 +7,9 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonValue.h"
 #include "Core/Text/Str.h"
+#include "Graph/Blueprint/Blueprint.h"
+#include "Objects/UObject/Casts.h"
+#include "Objects/UObject/CoreUObjectDelegates.h"
 #include "Objects/UObject/Object.h"
 #include "Objects/UObject/Package.h"
 #include "Runner/KIVJsonFields.h"
@@ -121,19 +124,18 @@ namespace
     {
         for (const FWeakObjectPtr& Weak : Tracker.ChangedBlueprints)
         {
-            UObject* Blueprint = Weak.Get();
+            const UBlueprint* Blueprint = Cast<UBlueprint>(Weak.Get());
             if (!Blueprint)
             {
                 continue;
             }
             ++Evidence.Changed;
-            const EKIVBlueprintCompileState State = KIVEditor::BlueprintCompileState(Blueprint);
-            if (State == EKIVBlueprintCompileState::Error)
+            if (Blueprint->Status == BS_Error)
             {
                 ++Evidence.WithErrors;
                 Evidence.Broken.push_back(Blueprint->GetPathName());
             }
-            else if (State == EKIVBlueprintCompileState::NotCompiled)
+            else if (!Blueprint->IsUpToDate())
             {
                 ++Evidence.NotCompiled;
             }
@@ -222,5 +224,28 @@ namespace KIVEditor
         CountScenarios(Tracker, RunStart, Evidence);
         OutEvidence = Evidence.ToJson();
         return Evidence.Level();
+    }
+
+    bool WriteTestNetResult(const FString& Path, const FString& Status)
+    {
+        const bool bPassed = Status == "passed";
+        auto Network = MakeShared<FJsonObject>();
+        Network->SetNumberField("players", 3);
+        auto Report = MakeShared<FJsonObject>();
+        Report->SetStringField("status", Status);
+        Report->SetStringField("finishedAtIso", FDateTime::UtcNow().ToIso8601());
+        Report->SetBoolField("multiplayerVerified", bPassed);
+        Report->SetObjectField("network", Network);
+        if (!SaveJsonFile(Path, Report))
+        {
+            return false;
+        }
+        NoteScenarioReportWritten(Path);
+        return true;
+    }
+
+    void ClearObjectsModifiedThisFrame()
+    {
+        StandIn::Objects::ResetModifiedThisFrame();
     }
 }

@@ -20,4 +20,11 @@ namespace KIVEditor
     // "not_verified") with its evidence counts. Tracker may be null.
     FString EvaluateRunVerification(const FKIVRunChangeTracker* Tracker, const FDateTime& RunStart,
                                     TSharedPtr<FJsonObject>& OutEvidence);
+
+    // For the built-in evidence test: a scenario report as the scenario runner writes it, finished now,
+    // verified in multiplayer on 3 players exactly when Status is "passed".
+    bool WriteTestNetResult(const FString& Path, const FString& Status);
+    // Empties the editor's set of objects modified this frame, so the next modification of an object
+    // reaches the change tracker again.
+    void ClearObjectsModifiedThisFrame();
 }

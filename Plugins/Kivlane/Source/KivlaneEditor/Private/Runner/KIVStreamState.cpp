@@ -8,6 +8,7 @@
 #include "Runner/KIVCodexStreamParser.h"
 #include "Runner/KIVGeminiStreamParser.h"
 #include "Runner/KIVJsonFields.h"
+#include "Runner/KIVRunnerTexts.h"
 
 namespace
 {
@@ -60,6 +61,25 @@ double FKIVStreamState::TakeToolSeconds(std::string_view ToolCallId)
     const double Started = Found->second;
     ToolStartSeconds.erase(Found);
     return FPlatformTime::Seconds() - Started;
+}
+
+void FKIVStreamState::CloseTooLargeToolResult(std::string_view Head, TArray<FKIVRunEvent>& Out)
+{
+    FString Owner;
+    for (const auto& [Id, Started] : ToolStartSeconds)
+    {
+        if (Str::Contains(Head, "\"" + Id + "\"", ESearchCase::CaseSensitive))
+        {
+            Owner = Id;
+            break;
+        }
+    }
+    if (Owner.empty())
+    {
+        return;
+    }
+    const FString Summary = KIVRunnerTexts::ToolOutputTooLarge.Get();
+    Out.push_back(KIVEditor::MakeToolDoneEvent(*this, Owner, false, Summary, TakeToolSeconds(Owner), nullptr));
 }
 
 EKIVEventSource FKIVStreamState::ParseStreamLine(std::string_view Line, TArray<FKIVRunEvent>& Out)

@@ -42,6 +42,10 @@ struct FKIVStreamState
     // Seconds since the id's tool card was shown, once; -1 when unknown or already taken.
     double TakeToolSeconds(std::string_view ToolCallId);
 
+    // A standard-output line over the reader's cap, of which only Head is known: the open tool card
+    // whose id Head names is closed with a result saying its output was too large.
+    void CloseTooLargeToolResult(std::string_view Head, TArray<FKIVRunEvent>& Out);
+
     // Appends the events of one line of the program's standard output (none for a blank line) and
     // says where they came from.
     EKIVEventSource ParseStreamLine(std::string_view Line, TArray<FKIVRunEvent>& Out);

@@ -82,7 +82,7 @@ namespace
     {
         if (FPlatformMisc::GetEnvironmentVariable("KIVLANE_DATA").empty())
         {
-            Test.AddInfo(NeedsDataFolder);
+            Test.MarkSkipped(NeedsDataFolder);
             return false;
         }
         return true;
@@ -321,8 +321,8 @@ bool FKivlaneRealProviderTest::RunTest(const FString&)
     const FString PromptText = FPlatformMisc::GetEnvironmentVariable("KIVLANE_TEST_PROMPT");
     if (ProviderName.empty() || PromptText.empty())
     {
-        AddInfo("Skipped: set KIVLANE_TEST_PROVIDER, KIVLANE_TEST_MODE (ask when empty), KIVLANE_TEST_PROMPT and "
-                "KIVLANE_TEST_RESUME (1 to resume the saved session) to run a real agent program.");
+        MarkSkipped("Skipped: set KIVLANE_TEST_PROVIDER, KIVLANE_TEST_MODE (ask when empty), KIVLANE_TEST_PROMPT and "
+                    "KIVLANE_TEST_RESUME (1 to resume the saved session) to run a real agent program.");
         return true;
     }
     FKIVRunRequest Request;

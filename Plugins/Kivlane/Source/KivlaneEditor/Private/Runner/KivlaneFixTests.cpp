@@ -116,13 +116,14 @@ bool FKivlaneFixesRunsTest::RunTest(const FString&)
 {
     if (FPlatformMisc::GetEnvironmentVariable("KIVLANE_DATA").empty())
     {
-        AddInfo(NeedsDataFolder);
+        MarkSkipped(NeedsDataFolder);
         return true;
     }
-    // Its memory paging check joins when the project memory tool is in this build.
-    AddInfo("Memory paging: the project memory tool is not in this build yet.");
     CheckFailureRecognition(*this);
     CheckInterruptedRuns(*this);
+    // The memory paging check joins when the project memory tool is in this build; until then the
+    // test has not checked all it is for, so it does not pass.
+    MarkSkipped("Skipped: memory paging needs the project memory tool, which is not available in this build of Kivlane.");
     return true;
 }
 
@@ -133,7 +134,7 @@ IMPLEMENT_SIMPLE_AUTOMATION_TEST(FKivlaneFixesWidgetGuidsTest, "Kivlane.Fixes.Wi
 
 bool FKivlaneFixesWidgetGuidsTest::RunTest(const FString&)
 {
-    AddInfo("Skipped: Widget Blueprints and their GUID repair are not in this build yet.");
+    MarkSkipped("Skipped: Widget Blueprints and their GUID repair are not available in this build of Kivlane.");
     return true;
 }
 
@@ -141,7 +142,7 @@ IMPLEMENT_SIMPLE_AUTOMATION_TEST(FKivlaneAutoLayoutTest, "Kivlane.AutoLayout.Run
 
 bool FKivlaneAutoLayoutTest::RunTest(const FString&)
 {
-    AddInfo("Skipped: the Blueprint graph tidy is not in this build yet.");
+    MarkSkipped("Skipped: the Blueprint graph tidy is not available in this build of Kivlane.");
     return true;
 }
 
@@ -151,7 +152,7 @@ bool FKivlaneConnectorsTest::RunTest(const FString&)
 {
     if (FPlatformMisc::GetEnvironmentVariable("KIVLANE_DATA").empty())
     {
-        AddInfo("Skipped: set KIVLANE_DATA (isolated user data).");
+        MarkSkipped("Skipped: set KIVLANE_DATA (isolated user data).");
         return true;
     }
     FString Error;

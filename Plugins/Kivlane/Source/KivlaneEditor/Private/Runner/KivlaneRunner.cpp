@@ -51,6 +51,10 @@ namespace
         constexpr FKIVUiText GeminiAsksNot = {
             "Ask and Plan work with Claude Code or Codex; Gemini runs in Agent mode.",
             "Chiedi e Piano funzionano con Claude Code o Codex; Gemini lavora in modalità Agente."};
+        // %s: the provider id the request named.
+        constexpr FKIVUiText UnknownProvider = {
+            "Unknown agent program \"%s\": choose Claude Code, Codex, Gemini, Kivlane AI or Team.",
+            "Programma agente sconosciuto \"%s\": scegli Claude Code, Codex, Gemini, Kivlane AI o Team."};
         constexpr FKIVUiText TooManyImages = {"At most 5 images per request.", "Al massimo 5 immagini per richiesta."};
         constexpr FKIVUiText CheckpointFailed = {"Checkpoint failed, nothing was started: ",
                                                  "Checkpoint non riuscito, non è stato avviato nulla: "};
@@ -297,7 +301,10 @@ bool FKivlaneRunner::CheckStart(const FKIVRunRequest& Request, FKIVBridgeInfo& O
         FString Hint;
         if (KIVEditor::FindProviderExecutable(Request.Provider, &Hint).empty())
         {
-            OutError = Hint;
+            // Only the known programs have an install hint; any other id is a request this runner cannot serve.
+            OutError = Hint.empty() ? Str::Printf(Msg::UnknownProvider.Get().c_str(),
+                                                  KIVEditor::TruncateWithEllipsis(Request.Provider, 80).c_str())
+                                    : Hint;
             return false;
         }
         Phases.push_back({Request.Provider, Request.Mode, "answer"});
@@ -674,7 +681,21 @@ void FKivlaneRunner::EmitEvent(const FKIVRunEvent& Event, TArray<FKIVRunEvent>& 
 
 void FKivlaneRunner::ReadPipeLines(TArray<FKIVRunEvent>& Out, bool bFlushRest)
 {
-    Process.ReadLines(bFlushRest, [this, &Out](std::string_view Line, bool bStdErr) {
+    Process.ReadLines(bFlushRest, [this, &Out](std::string_view Line, bool bStdErr, bool bTooLong) {
+        if (bTooLong)
+        {
+            // A result too large to read (a big image, say) still ends its tool's card.
+            TArray<FKIVRunEvent> Closed;
+            if (!bStdErr)
+            {
+                StreamState->CloseTooLargeToolResult(Line, Closed);
+            }
+            for (const FKIVRunEvent& Event : Closed)
+            {
+                EmitEvent(Event, Out, EKIVEventSource::AgentEvent);
+            }
+            return;
+        }
         if (bStdErr)
         {
             // Standard error carries whatever the program or its tools print: never a failure report of

@@ -1,11 +1,27 @@
-// Built-in tests of the runner's pure logic: agent stream lines about background workers as the panel
-// counts them, and the request routing a phase launch adds to the prompt.
+// Built-in tests of the runner's logic without an agent program: agent stream lines about background
+// workers as the panel counts them, the request routing a phase launch adds to the prompt, and the
+// verification levels of a Blueprint that is changed, compiled and proved by a scenario.
 #include "Core/Automation/AutomationTest.h"
+#include "Core/Files/FileManager.h"
+#include "Core/Files/Paths.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/Misc/Guid.h"
 #include "Core/Text/Str.h"
+#include "Core/Time/Clock.h"
+#include "Core/Time/DateTime.h"
+#include "Core/Time/Timespan.h"
+#include "Editor/World/Actor.h"
+#include "Graph/Kismet/BlueprintEditorUtils.h"
+#include "Graph/Kismet/KismetEditorUtilities.h"
+#include "Objects/UObject/ObjectGlobals.h"
+#include "Objects/UObject/Package.h"
 #include "Panel/KIVSubAgentStatus.h"
 #include "Runner/KIVJsonFields.h"
 #include "Runner/KIVRoutingBlock.h"
+#include "Runner/KIVRunChangeTracker.h"
+#include "Runner/KIVRunVerification.h"
 #include "Runner/KIVStreamState.h"
+#include "Runner/KIVVerificationText.h"
 
 #include <algorithm>
 #include <string_view>
@@ -141,6 +157,75 @@ bool FKIVBackgroundAgentsTest::RunTest(const FString&)
     return true;
 }
 
+namespace
+{
+    FString EvidenceLevel(const FKIVRunChangeTracker& Tracker, const FDateTime& RunStart, TSharedPtr<FJsonObject>& Evidence)
+    {
+        return KIVEditor::EvaluateRunVerification(&Tracker, RunStart, Evidence);
+    }
+
+    // A Blueprint as an agent run changes it, compiles it and proves it with a scenario: the level
+    // follows each step, and an edit after the scenario takes the proof away again.
+    void CheckVerificationLevels(FAutomationTestBase& Test)
+    {
+        if (FPaths::GetProjectFilePath().empty())
+        {
+            Test.MarkSkipped("Skipped: the verification levels need an open project (its Saved folder holds the scenario reports).");
+            return;
+        }
+        const FString Name = "BP_Evidence_" + Str::Left(FGuid::NewGuid().ToString(EGuidFormats::Digits), 8);
+        UPackage* Package = CreatePackage("/Game/KIVEvidenceTest/" + Name);
+        UBlueprint* Blueprint = FKismetEditorUtilities::CreateBlueprint(AActor::StaticClass(), Package, FName(Name), BPTYPE_Normal,
+                                                                        UBlueprint::StaticClass(),
+                                                                        UBlueprintGeneratedClass::StaticClass());
+        if (!Test.TestNotNull("Blueprint created", Blueprint))
+        {
+            return;
+        }
+        const FDateTime RunStart = FDateTime::UtcNow() - FTimespan::FromSeconds(1.0);
+        auto Tracker = MakeUnique<FKIVRunChangeTracker>();
+        Tracker->Begin();
+        TSharedPtr<FJsonObject> Evidence;
+        Test.TestEqual("Nothing changed yet", EvidenceLevel(*Tracker, RunStart, Evidence), FString("not_verified"));
+
+        KIVEditor::ClearObjectsModifiedThisFrame();
+        Blueprint->Modify(true);
+        FBlueprintEditorUtils::MarkBlueprintAsModified(Blueprint);
+        Test.TestEqual("A changed Blueprint that was not compiled", EvidenceLevel(*Tracker, RunStart, Evidence),
+                       FString("not_compiled"));
+
+        FKismetEditorUtilities::CompileBlueprint(Blueprint);
+        Test.TestEqual("Compiled without a play test", EvidenceLevel(*Tracker, RunStart, Evidence), FString("compiled"));
+
+        FClock::Get().Sleep(0.02);
+        const FString Report = FPaths::Combine(KIVEditor::ScenarioReportsDir(), Name + ".json");
+        KIVEditor::WriteTestNetResult(Report, "passed");
+        Test.TestEqual("A passing client-checked scenario", EvidenceLevel(*Tracker, RunStart, Evidence),
+                       FString("multiplayer_verified"));
+
+        KIVEditor::ClearObjectsModifiedThisFrame();
+        FKismetEditorUtilities::CompileBlueprint(Blueprint);
+        Test.TestEqual("A recompile keeps the proof", EvidenceLevel(*Tracker, RunStart, Evidence), FString("multiplayer_verified"));
+
+        FClock::Get().Sleep(0.02);
+        KIVEditor::ClearObjectsModifiedThisFrame();
+        Blueprint->Modify(true);
+        KIVEditor::ClearObjectsModifiedThisFrame();
+        FKismetEditorUtilities::CompileBlueprint(Blueprint);
+        const FString Level = EvidenceLevel(*Tracker, RunStart, Evidence);
+        Test.TestEqual("An edit after the scenario drops the proof", Level, FString("compiled"));
+        double Stale = 0.0;
+        KIVEditor::JsonNumberField(Evidence, "scenariosBeforeLastChange", Stale);
+        Test.TestEqual("The stale scenario is reported", static_cast<int32>(Stale), 1);
+        Test.TestTrue("The user line says so", Str::Len(KIVEditor::VerificationText(Level, Evidence)) > 10);
+
+        Tracker->End();
+        IFileManager::Get().Delete(Report, false, true, true);
+        Package->SetDirtyFlag(false);
+        Tracker.reset();
+    }
+}
+
 IMPLEMENT_SIMPLE_AUTOMATION_TEST(FKivlaneEvidenceTest, "Kivlane.Runner.Evidence", TranslationTestFlags)
 
 bool FKivlaneEvidenceTest::RunTest(const FString&)
@@ -159,8 +244,6 @@ bool FKivlaneEvidenceTest::RunTest(const FString&)
                             "gameplay-systems"));
     TestTrue("Every request carries the Kivlane Memory rule",
              Str::Contains(KIVEditor::BuildRoutingBlock("importa una texture", "agent"), "Kivlane Memory"));
-    // The verification levels of a changed, compiled and play-tested Blueprint join when Blueprints
-    // are in this build.
-    AddInfo("Verification levels: Blueprints are not in this build yet.");
+    CheckVerificationLevels(*this);
     return true;
 }
