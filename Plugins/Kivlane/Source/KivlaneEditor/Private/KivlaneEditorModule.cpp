@@ -10,6 +10,7 @@
 #include "Core/Modules/ModuleManager.h"
 #include "Core/Text/Str.h"
 #include "Core/Text/Text.h"
+#include "Editor/Engine/UnrealEdMisc.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Python/IPythonScriptPlugin.h"
 #include "Runner/KIVInterruptedRuns.h"
@@ -74,7 +75,7 @@ namespace
         FString Error;
         if (KIVEditor::DisableReplacedPlugins(Error))
         {
-            KIVEditor::RestartEditor();
+            FUnrealEdMisc::Get().RestartEditor(false);
         }
         else
         {
@@ -104,6 +105,8 @@ void FKivlaneEditorModule::OnPostEngineInit()
     {
         Start();
     }
+    // Before anything writes: temporary files of an editor killed in the middle of a write.
+    KIVEditor::DeleteStaleTempFiles();
     // The bridge serves the kiv_* tools whether or not the services module could load.
     KIVEditor::LoadServicesModule();
     StartMcpServer();

@@ -1,7 +1,6 @@
 #include "Placeholders/KIVModuleServices.h"
 
 #include "Bridge/KIVSettings.h"
-#include "KIVLog.h"
 
 namespace KIVEditor
 {
@@ -61,11 +60,6 @@ namespace KIVEditor
     void SetInterruptedTaskNote(const FString&) {}
     void OnStartupAfterCrashRestart() {}
     void WriteNoRestartMarker() {}
-
-    void RestartEditor()
-    {
-        UE_LOG(LogKivlane, Warning, "Kivlane: restart Unreal Editor by hand; this editor cannot restart itself.");
-    }
 
     void RegisterMemoryPanel() {}
     void UnregisterMemoryPanel() {}

@@ -73,10 +73,6 @@ namespace KIVEditor
     void OnStartupAfterCrashRestart();
     void WriteNoRestartMarker();
 
-    // ---- Engine editor facilities the stand-in does not offer yet ----
-    // Restarts the editor without a prompt.
-    void RestartEditor();
-
     // ---- Knowledge panels ----
     void RegisterMemoryPanel();
     void UnregisterMemoryPanel();
