@@ -436,7 +436,8 @@ TEST_F(KivlaneBridgeBlueprintTools, DisconnectBreaksOneLink)
                            {"toNode", S(Setter)}, {"toPin", S("execute")}};
     EditOk("connect", Link);
     auto LinksOfThen = [&] {
-        for (const TSharedPtr<FJsonValue>& Node : InspectGraph("EventGraph", {{"limit", N(100)}})->GetArrayField("nodes"))
+        const TSharedPtr<FJsonObject> Graph = InspectGraph("EventGraph", {{"limit", N(100)}});
+        for (const TSharedPtr<FJsonValue>& Node : Graph->GetArrayField("nodes"))
         {
             if (Node->AsObject()->GetStringField("id") == Event)
             {

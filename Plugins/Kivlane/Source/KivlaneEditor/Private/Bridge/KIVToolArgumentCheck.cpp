@@ -87,8 +87,8 @@ namespace KIVEditor
             return true;
         }
         const TSharedPtr<FJsonObject> Properties = Schema->GetObjectField("properties");
-        bool bClosed = false;
-        Schema->TryGetBoolField("additionalProperties", bClosed);
+        bool bOthersAllowed = true;
+        Schema->TryGetBoolField("additionalProperties", bOthersAllowed);
         for (const FJsonMember& Argument : Arguments.Values)
         {
             if (!Argument.Value || Argument.Value->IsNull())
@@ -98,7 +98,7 @@ namespace KIVEditor
             const TSharedPtr<FJsonObject> Property = Properties ? Properties->GetObjectField(Argument.Key) : nullptr;
             if (!Property)
             {
-                if (!bClosed)
+                if (bOthersAllowed)
                 {
                     continue;
                 }
