@@ -134,3 +134,33 @@ TEST(JsonReader, NestingAtTheLimitParsesAndWritesBack)
     EXPECT_EQ(Json::WriteCondensed(Object), Text);
     EXPECT_FALSE(Json::WritePretty(Object).empty());
 }
+
+// Whole numbers a double cannot hold exactly keep their text through a read and a write; the others
+// are doubles as before.
+TEST(JsonReader, WholeNumbersBeyondDoublePrecisionKeepTheirText)
+{
+    struct FCase
+    {
+        const char* Text;
+        const char* Written;
+        double Number;
+    };
+    const FCase Cases[] = {
+        {"9007199254740992", "9007199254740992", 9007199254740992.0},
+        {"9007199254740993", "9007199254740993", 9007199254740992.0},
+        {"-9007199254740993", "-9007199254740993", -9007199254740992.0},
+        {"18446744073709551617", "18446744073709551617", 18446744073709551616.0},
+        {"2.5", "2.5", 2.5},
+        {"1e3", "1000", 1000.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const TSharedPtr<FJsonObject> Object = Json::ParseObject(FString("{\"n\":") + Case.Text + "}");
+        ASSERT_TRUE(Object) << Case.Text;
+        const TSharedPtr<FJsonValue> Value = Object->TryGetField("n");
+        EXPECT_EQ(Value->Type, EJson::Number) << Case.Text;
+        EXPECT_EQ(Value->AsNumber(), Case.Number) << Case.Text;
+        EXPECT_EQ(Value->AsString(), Case.Written) << Case.Text;
+        EXPECT_EQ(Json::WriteCondensed(Object), FString("{\"n\":") + Case.Written + "}") << Case.Text;
+    }
+}

@@ -6,6 +6,7 @@
 #include "Core/Delegates/CoreDelegates.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
+#include "Core/Files/TempFiles.h"
 #include "Core/Logging/LogMacros.h"
 #include "Core/Logging/OutputDeviceConsole.h"
 #include "Core/Logging/OutputDeviceFile.h"
@@ -21,12 +22,15 @@
 #include "Core/Ticker/EngineLoop.h"
 #include "Core/Ticker/Ticker.h"
 #include "Editor/Engine/EditorStartup.h"
+#include "Editor/Engine/UnrealEdMisc.h"
 #include "Objects/AssetRegistry/AssetRegistry.h"
 #include "UI/StandIn/EditorUI.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+#include <unistd.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogInit, Log, All);
 DEFINE_LOG_CATEGORY_STATIC(LogExit, Log, All);
@@ -170,6 +174,17 @@ namespace
         StandIn::Editor::StopEditor();
         FTSTicker::GetCoreTicker().Reset();
         UE_LOG(LogExit, Display, "Exiting.");
+    }
+
+    // The editor has shut down cleanly; the same program starts again with the same arguments. Nothing
+    // but the standard streams is handed on: a listening socket kept open would hold the new editor's
+    // ports.
+    void Restart(const char* const* ArgV)
+    {
+        std::fflush(nullptr);
+        ::close_range(3, ~0U, 0);
+        ::execv("/proc/self/exe", const_cast<char* const*>(ArgV));
+        std::fprintf(stderr, "The editor could not restart itself: %s\n", std::strerror(errno));
     }
 
     // The console and the project's log file receive every line while the host runs.
@@ -350,6 +365,9 @@ namespace EditorHost
         {
             // The editor, its startup map and the asset registry exist before post-engine-init, so
             // the modules' late start-up finds GEditor and the project's assets, as in the engine.
+            // A save killed halfway leaves its temporary file; the package itself kept its old content.
+            TempFiles::DeleteStaleTempFiles(FPaths::ProjectContentDir(), true);
+            TempFiles::DeleteStaleTempFiles(FPaths::ProjectConfigDir(), true);
             StandIn::Editor::StartEditor();
             IAssetRegistry::Get().SearchAllAssets(true);
             FCoreDelegates::GetOnPostEngineInit().Broadcast();
@@ -389,6 +407,11 @@ namespace EditorHost
             std::fprintf(stderr, UsageText, ArgC > 0 ? ArgV[0] : "DazadiRazeva");
             return 2;
         }
-        return Run(Options);
+        const int32 ExitCode = Run(Options);
+        if (FUnrealEdMisc::Get().IsRestartRequested())
+        {
+            Restart(ArgV);
+        }
+        return ExitCode;
     }
 }

@@ -27,4 +27,7 @@ public:
     // not available, off the game thread, or when the run ends in a native fault (reported to the
     // innermost FNativeFaultGuard).
     virtual bool ExecPythonCommandEx(FPythonCommandEx& InOutPythonCommand) = 0;
+    // From any thread: ends the command running on the game thread (its script gets a
+    // KeyboardInterrupt, a call it waits in returns at once); nothing while no command runs.
+    virtual void InterruptCommand() = 0;
 };

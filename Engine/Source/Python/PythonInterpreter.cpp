@@ -3,6 +3,7 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/Paths.h"
 #include "Core/Text/Str.h"
+#include "Python/PythonInterrupt.h"
 #include "Python/PythonOutputCapture.h"
 #include "Python/PythonOutputStream.h"
 #include "Python/PythonValues.h"
@@ -90,6 +91,7 @@ namespace
             State().StdOut = py::cast(FPythonOutputStream(EPythonLogOutputType::Info)).release();
             State().StdErr = py::cast(FPythonOutputStream(EPythonLogOutputType::Error)).release();
             InstallStreams();
+            PythonInterrupt::Install();
         }
         catch (const std::exception& Error)
         {
@@ -260,6 +262,13 @@ namespace PythonInterpreter
         Command.CommandResult.clear();
         Command.LogOutput.clear();
         py::gil_scoped_acquire Gil;
+        // Declared after the lock, so the command ends (and the editor's handlers come back) while the
+        // lock is still held.
+        struct FCommandScope
+        {
+            FCommandScope() { PythonInterrupt::BeginCommand(); }
+            ~FCommandScope() { PythonInterrupt::EndCommand(); }
+        } Scope;
         FPythonOutputCapture Capture;
         FSource Source;
         FString ReadError;

@@ -8,6 +8,7 @@
 #include "Core/Modules/PluginManager.h"
 #include "Python/NativeFaultGuard.h"
 #include "Python/PythonHooks.h"
+#include "Python/PythonInterrupt.h"
 #include "Python/PythonInterpreter.h"
 #include "Python/PythonOutputCapture.h"
 
@@ -135,6 +136,11 @@ bool FPythonScriptPlugin::ExecPythonCommandEx(FPythonCommandEx& InOutPythonComma
         return Refuse(InOutPythonCommand, "Python is not available.");
     }
     return PythonInterpreter::Run(InOutPythonCommand);
+}
+
+void FPythonScriptPlugin::InterruptCommand()
+{
+    PythonInterrupt::InterruptCommand();
 }
 
 void FPythonScriptPlugin::RunStartupScripts()

@@ -17,6 +17,7 @@ public:
     FString GetInterpreterExecutablePath() const override;
     bool ExecPythonCommand(const char* PythonCommand) override;
     bool ExecPythonCommandEx(FPythonCommandEx& InOutPythonCommand) override;
+    void InterruptCommand() override;
 
 private:
     void RunStartupScripts();

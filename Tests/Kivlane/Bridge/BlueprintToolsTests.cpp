@@ -124,7 +124,11 @@ TEST_F(KivlaneBridgeBlueprintTools, CreateRefusesExistingAssetsObjectPathsAndBad
     EXPECT_EQ(Text(Edit("create")), "Asset already exists");
 
     MakeBlueprint(false);
-    EXPECT_EQ(Text(Edit("create")), "Invalid asset package path") << "a path with an object suffix";
+    EXPECT_EQ(Text(Edit("create")), Package + "." + Name) << "the object path form the other operations take";
+    MakeBlueprint(false);
+    Asset = Package + ".Other";
+    EXPECT_EQ(Text(Edit("create")), "Invalid asset package path") << "an object name that is not the package's";
+    EXPECT_EQ(LoadedPackage(), nullptr);
     Asset = Package;
     EXPECT_EQ(Text(Edit("create", {{"parent", S("/Script/Engine.NoSuchClass")}})),
               "Parent class does not support Blueprint creation");
@@ -344,4 +348,117 @@ TEST_F(KivlaneBridgeBlueprintTools, PinTypePreflightRefusalOpensNoTransaction)
     EXPECT_TRUE(IsError(Result));
     EXPECT_TRUE(Str::StartsWith(Text(Result), "Speed: Invalid real pin type")) << Text(Result);
     EXPECT_EQ(UndoSteps(), StepsBefore);
+}
+
+// Names the package file cannot carry are refused before anything exists in memory.
+TEST_F(KivlaneBridgeBlueprintTools, CreateRefusesUnsavableNamesBeforeCreating)
+{
+    const struct
+    {
+        const char* Label;
+        FString Asset;
+        const char* Refusal;
+    } Cases[] = {
+        {"NUL in the name", FString("/Game/Blueprints/BP_Nul") + '\0' + "x", "Invalid asset package path"},
+        {"line end in the name", "/Game/Blueprints/BP_Line\nx", "Invalid asset package path"},
+        {"300 characters", "/Game/Blueprints/BP_" + FString(300, 'x'),
+         "Asset name too long: its package file name must fit in 255 bytes"},
+    };
+    for (const auto& Case : Cases)
+    {
+        Asset = Case.Asset;
+        const FKIVToolResult Result = Edit("create");
+        EXPECT_TRUE(IsError(Result)) << Case.Label;
+        EXPECT_EQ(Text(Result), Case.Refusal) << Case.Label;
+        EXPECT_EQ(FindPackage(nullptr, Case.Asset), nullptr) << Case.Label << ": nothing was created";
+    }
+}
+
+TEST_F(KivlaneBridgeBlueprintTools, VariableFlagsSetAndClearReplication)
+{
+    MakeBlueprint();
+    EditOk("variable", {{"name", S("Health")}});
+    auto Flags = [this](FMembers Members) {
+        TSharedPtr<FJsonObject> Answer = KIVEditor::ParseJsonObject(EditOk("variable_flags", Members));
+        EXPECT_NE(Answer, nullptr);
+        return Answer ? Answer : MakeShared<FJsonObject>();
+    };
+    TSharedPtr<FJsonObject> Health =
+        Flags({{"name", S("Health")}, {"condition", S("owner_only")}, {"repNotify", S("auto")}, {"instanceEditable", MakeShared<FJsonValueBoolean>(false)}});
+    EXPECT_TRUE(Health->GetBoolField("replicated"));
+    EXPECT_EQ(Health->GetStringField("condition"), "owner_only");
+    EXPECT_EQ(Health->GetStringField("repNotify"), "OnRep_Health");
+    EXPECT_FALSE(Health->GetBoolField("instanceEditable"));
+
+    // "auto" again reuses the function made the first time.
+    Flags({{"name", S("Health")}, {"repNotify", S("auto")}});
+    const TSharedPtr<FJsonObject> Whole = InspectOk();
+    int32 NotifyGraphs = 0;
+    for (const TSharedPtr<FJsonValue>& Graph : Whole->GetArrayField("graphs"))
+    {
+        NotifyGraphs += Graph->AsObject()->GetStringField("name") == "OnRep_Health";
+    }
+    EXPECT_EQ(NotifyGraphs, 1);
+
+    // Turning replication off clears the notify and the condition with it.
+    Health = Flags({{"name", S("Health")}, {"replicated", MakeShared<FJsonValueBoolean>(false)},
+                    {"instanceEditable", MakeShared<FJsonValueBoolean>(true)}});
+    EXPECT_FALSE(Health->GetBoolField("replicated"));
+    EXPECT_EQ(Health->GetStringField("condition"), "none");
+    EXPECT_EQ(Health->GetStringField("repNotify"), "");
+    EXPECT_TRUE(Health->GetBoolField("instanceEditable"));
+
+    const int32 StepsBefore = UndoSteps();
+    EXPECT_EQ(Text(Edit("variable_flags", {{"name", S("Ghost")}, {"replicated", MakeShared<FJsonValueBoolean>(true)}})),
+              "Variable not found");
+    EXPECT_EQ(UndoSteps(), StepsBefore);
+}
+
+TEST_F(KivlaneBridgeBlueprintTools, EventFlagsNeedAFlagAndAnEvent)
+{
+    MakeBlueprint();
+    const FString Event = EditOk("node", {{"graph", S("EventGraph")}, {"kind", S("event")}, {"name", S("Heal")}});
+    const int32 StepsBefore = UndoSteps();
+    EXPECT_EQ(Text(Edit("event_flags", {{"node", S(Event)}})), "Specify replication or reliable");
+    const FKIVToolResult Missing =
+        Edit("event_flags", {{"node", S("00000000000000000000000000000000")}, {"reliable", MakeShared<FJsonValueBoolean>(true)}});
+    EXPECT_TRUE(IsError(Missing));
+    EXPECT_EQ(UndoSteps(), StepsBefore) << "refusals leave no undo step";
+}
+
+TEST_F(KivlaneBridgeBlueprintTools, DisconnectBreaksOneLink)
+{
+    MakeBlueprint();
+    EditOk("variable", {{"name", S("Health")}});
+    const FString Event = EditOk("node", {{"graph", S("EventGraph")}, {"kind", S("event")}, {"name", S("Heal")}});
+    const FString Setter = EditOk("node", {{"graph", S("EventGraph")}, {"kind", S("set")}, {"name", S("Health")}});
+    const FMembers Link = {{"graph", S("EventGraph")}, {"node", S(Event)}, {"pin", S("then")},
+                           {"toNode", S(Setter)}, {"toPin", S("execute")}};
+    EditOk("connect", Link);
+    auto LinksOfThen = [&] {
+        const TSharedPtr<FJsonObject> Graph = InspectGraph("EventGraph", {{"limit", N(100)}});
+        for (const TSharedPtr<FJsonValue>& Node : Graph->GetArrayField("nodes"))
+        {
+            if (Node->AsObject()->GetStringField("id") == Event)
+            {
+                return FindPin(Node->AsObject(), "then")->GetArrayField("links").size();
+            }
+        }
+        return size_t(99);
+    };
+    EXPECT_EQ(LinksOfThen(), 1u);
+    EditOk("disconnect", Link);
+    EXPECT_EQ(LinksOfThen(), 0u);
+    EXPECT_EQ(Text(Edit("disconnect", {{"graph", S("EventGraph")}, {"node", S(Event)}, {"pin", S("nope")},
+                                       {"toNode", S(Setter)}, {"toPin", S("execute")}})),
+              "Source pin not found");
+}
+
+// A Blueprint never compiled since it was made has no known status yet: its save is attempted.
+TEST_F(KivlaneBridgeBlueprintTools, NeverCompiledBlueprintIsSaved)
+{
+    MakeBlueprint();
+    EXPECT_EQ(EditOk("save"), "Saved");
+    EXPECT_TRUE(Exists(ProjectPath("Content/Blueprints/" + Name + ".uasset")));
+    EXPECT_FALSE(LoadedPackage()->IsDirty());
 }

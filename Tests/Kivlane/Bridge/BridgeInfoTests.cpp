@@ -4,8 +4,10 @@
 #include "Bridge/KIVBridgeInfo.h"
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVPorts.h"
+#include "Core/Files/FileHooks.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Text/Str.h"
 #include "Process/ProcessTable.h"
 
 #include <algorithm>
@@ -231,15 +233,16 @@ TEST_F(FKivlaneBridgeLock, ClaimingTheLockBeforeServing)
 {
     const uint32 Self = FPlatformMisc::GetCurrentProcessId();
     DeclareProcess(Self, "DazadiRazeva");
-    ASSERT_TRUE(KIVEditor::ClaimBridgeLock());
+    FString Error;
+    ASSERT_EQ(KIVEditor::ClaimBridgeLock(Error), EKIVLockClaim::Claimed);
     EXPECT_EQ(KIVEditor::JsonToString(Lock(), false), "{\"pid\":" + std::to_string(Self) + ",\"port\":0}");
-    EXPECT_TRUE(KIVEditor::ClaimBridgeLock());
+    EXPECT_EQ(KIVEditor::ClaimBridgeLock(Error), EKIVLockClaim::Claimed);
     EXPECT_EQ(ListFolder(KIVEditor::ProjectDataDir()), TArray<FString>{"bridge.lock"});
 
     // Another editor that has only claimed (port 0) already holds it.
     DeclareProcess(OtherEditorPid, "DazadiRazeva");
     WriteLock(OtherEditorPid, 0);
-    EXPECT_FALSE(KIVEditor::ClaimBridgeLock());
+    EXPECT_EQ(KIVEditor::ClaimBridgeLock(Error), EKIVLockClaim::HeldByOther);
     EXPECT_EQ(Lock()->GetNumberField("pid"), OtherEditorPid);
 
     // A crashed editor's lock is taken over.
@@ -248,13 +251,25 @@ TEST_F(FKivlaneBridgeLock, ClaimingTheLockBeforeServing)
     DeclareProcess(Self, "DazadiRazeva");
     const FHeldPort Held;
     WriteLock(OtherEditorPid, Held.Port());
-    EXPECT_TRUE(KIVEditor::ClaimBridgeLock());
+    EXPECT_EQ(KIVEditor::ClaimBridgeLock(Error), EKIVLockClaim::Claimed);
     EXPECT_EQ(Lock()->GetNumberField("pid"), Self);
 
     // Damaged lock text is no lock.
     WriteFile(KIVEditor::ProjectDataDir("bridge.lock"), "{\"pid\": ");
-    EXPECT_TRUE(KIVEditor::ClaimBridgeLock());
+    EXPECT_EQ(KIVEditor::ClaimBridgeLock(Error), EKIVLockClaim::Claimed);
     EXPECT_EQ(Lock()->GetNumberField("pid"), Self);
+}
+
+// A project data folder that cannot be written is no editor holding the bridge: the claim fails with
+// the write's text and leaves nothing behind.
+TEST_F(FKivlaneBridgeLock, UnwritableDataFolderFailsTheClaim)
+{
+    const FString Folder = KIVEditor::ProjectDataDir();
+    StandIn::Hooks::Get<FFileHooks>().FailWrite = [Folder](const FString& Path) { return Str::StartsWith(Path, Folder); };
+    FString Error;
+    EXPECT_EQ(KIVEditor::ClaimBridgeLock(Error), EKIVLockClaim::Failed);
+    EXPECT_EQ(Error, "Cannot write " + KIVEditor::ProjectDataDir("bridge.lock"));
+    EXPECT_TRUE(ListFolder(Folder).empty());
 }
 
 TEST_F(FKivlaneBridgeLock, WritingAndDeletingTheLock)

@@ -2,11 +2,14 @@
 // answers and stopping.
 #include "BridgeHttpFixture.h"
 
+#include "Core/Files/FileHooks.h"
 #include "Core/Hooks/Hooks.h"
+#include "Core/Json/JsonSerializer.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Text/Str.h"
 #include "Editor/MCP/ModelContextProtocolHooks.h"
 #include "Net/HttpServer/HttpServerHooks.h"
+#include "UI/Framework/Notifications/NotificationManager.h"
 
 #include <atomic>
 
@@ -67,8 +70,6 @@ TEST_F(FKivlaneBridgeServer, TransportRefusalsAreAnsweredAtOnce)
         {"two Host headers, the first loopback", {{"Authorization", "Bearer " + Token}, {"Host", "127.0.0.1"}, {"Host", "evil.example"}},
          Ping, "POST", "", 400, "Bad Request"},
         {"body one byte too large", Authorized(), Padded("{}", 1048577), "POST", "", 400, "Request too large"},
-        {"array body", Authorized(), "[1, 2]", "POST", "", 400, "Invalid JSON"},
-        {"broken JSON", Authorized(), "{\"id\": ", "POST", "", 400, "Invalid JSON"},
         {"streaming probe", Authorized(), "", "GET", "", 405, "Method Not Allowed"},
         {"session end", Authorized(), "", "DELETE", "", 405, "Method Not Allowed"},
         {"GET on the inspector route", Authorized(), "", "GET", "/inspector", 405, "Method Not Allowed"},
@@ -258,6 +259,19 @@ TEST_F(FKivlaneBridgeServer, ServingWritesTheRecordTheLockAndTheWiring)
     EXPECT_EQ(Lock->GetNumberField("port"), Record.Port);
     EXPECT_NE(ReadFile(ProjectPath(".mcp.json")).find(Record.Url()), FString::npos);
     EXPECT_NE(ReadFile(ProjectPath("CLAUDE.md")).find("<!-- KIVLANE:BEGIN -->"), FString::npos);
+    // The files that carry the token are the user's alone; a wiring file already right is tightened too.
+    using std::filesystem::perms;
+    std::filesystem::permissions(ProjectPath(".mcp.json"), perms::owner_read | perms::owner_write | perms::others_read);
+    for (const FString& Path : {KIVEditor::ProjectDataDir("bridge.json"), ProjectPath(".mcp.json"),
+                                ProjectPath(".gemini/settings.json")})
+    {
+        if (Path == ProjectPath(".mcp.json"))
+        {
+            FString Error;
+            ASSERT_TRUE(Record.WriteAgentWiring(Error)) << Error;
+        }
+        EXPECT_EQ(std::filesystem::status(Path).permissions(), perms::owner_read | perms::owner_write) << Path;
+    }
 }
 
 TEST_F(FKivlaneBridgeServer, WiringMovedAwayIsRestoredWithin20Seconds)
@@ -296,4 +310,130 @@ TEST_F(FKivlaneBridgeServer, StartFailuresAreLoggedAndGiveTheLockBack)
     EXPECT_EQ(Log.Count("Kivlane: failed to register /mcp/editor", "LogKivlane"), 1);
     EXPECT_EQ(Call(Rpc("1", "ping")).Status, 200);
     EXPECT_EQ(Answer(Send(Rpc("2", "ping"), Authorized(), Route("/editor"))).Status, 404);
+}
+
+// A project whose data folder cannot be written: one error, no bridge, and no take-over notice that
+// would come back every 15 seconds for good.
+TEST_F(FKivlaneBridgeServer, UnwritableDataFolderLogsOnceAndLeavesTheBridgeOff)
+{
+    const FString Folder = KIVEditor::ProjectDataDir();
+    StandIn::Hooks::Get<FFileHooks>().FailWrite = [Folder](const FString& Path) { return Str::StartsWith(Path, Folder); };
+    FLogCapture Log;
+    const size_t NoticesBefore = FSlateNotificationManager::Get().GetAllNotifications().size();
+    Bridge = MakeUnique<FKIVBridgeServer>();
+    Bridge->Start();
+    for (int32 Second = 0; Second < 60; ++Second)
+    {
+        FEngineLoop::Get().Tick(1.0f);
+    }
+    EXPECT_FALSE(Bridge->IsRunning());
+    EXPECT_EQ(Log.Count("Kivlane: Cannot write " + KIVEditor::ProjectDataDir("bridge.lock"), "LogKivlane"), 1);
+    EXPECT_EQ(Log.Count("another Unreal Editor", "LogKivlane"), 0);
+    EXPECT_EQ(FSlateNotificationManager::Get().GetAllNotifications().size(), NoticesBefore);
+}
+
+// A body that is no JSON-RPC request gets a JSON-RPC error (null id) at once; a request object that
+// breaks the protocol's rules gets one in its turn, with its id when that id is usable.
+TEST_F(FKivlaneBridgeServer, BodiesThatAreNoRequestGetJsonRpcErrors)
+{
+    StartBridge();
+    struct FCase
+    {
+        const char* Name;
+        FString Body;
+        int Status;
+        int Code;
+        FString Id;
+    };
+    const FCase Cases[] = {
+        {"broken JSON", "{\"id\": ", 400, -32700, "null"},
+        {"empty body", "", 400, -32700, "null"},
+        {"empty batch", "[]", 400, -32600, "null"},
+        {"string body", "\"ping\"", 400, -32600, "null"},
+        {"no method", "{\"jsonrpc\": \"2.0\", \"id\": 7}", 200, -32600, "7"},
+        {"method of another type", "{\"jsonrpc\": \"2.0\", \"id\": 7, \"method\": 1}", 200, -32600, "7"},
+        {"other protocol version", "{\"jsonrpc\": \"1.0\", \"id\": \"a\", \"method\": \"ping\"}", 200, -32600, "\"a\""},
+        {"object id", "{\"jsonrpc\": \"2.0\", \"id\": {\"a\": 1}, \"method\": \"ping\"}", 200, -32600, "null"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FReply Reply = Answer(Send(Case.Body));
+        EXPECT_EQ(Reply.Status, Case.Status) << Case.Name;
+        EXPECT_EQ(Reply.ContentType, "application/json") << Case.Name;
+        ASSERT_TRUE(Reply.Json) << Case.Name << ": " << Reply.Body;
+        EXPECT_EQ(Reply.Json->GetObjectField("error")->GetNumberField("code"), Case.Code) << Case.Name;
+        EXPECT_NE(Reply.Body.find("\"id\": " + Case.Id + ","), FString::npos) << Case.Name << ": " << Reply.Body;
+    }
+}
+
+// Ids come back exactly as sent, also whole numbers a double cannot hold.
+TEST_F(FKivlaneBridgeServer, RequestIdsAreEchoedExactly)
+{
+    StartBridge();
+    for (const FString Id : {"9007199254740993", "-9007199254740993", "18446744073709551617", "123456789012345678901234567890",
+                             "0", "1.5", "\"9007199254740993\"", "null"})
+    {
+        const FReply Reply = Call(Rpc(Id, "ping"));
+        EXPECT_EQ(Reply.Status, 200) << Id;
+        EXPECT_NE(Reply.Body.find("\"id\": " + Id + ","), FString::npos) << Id << ": " << Reply.Body;
+    }
+}
+
+// A batch is answered as one array of the replies in request order; notifications give none.
+TEST_F(FKivlaneBridgeServer, BatchesAreAnsweredInOneArray)
+{
+    StartBridge();
+    const FReply Reply =
+        Call("[" + Rpc("1", "ping") + ", " + Rpc("", "notifications/initialized") + ", " + Rpc("\"b\"", "tools/list") +
+             ", 5, " + Rpc("3", "no/such") + "]");
+    EXPECT_EQ(Reply.Status, 200);
+    EXPECT_EQ(Reply.ContentType, "application/json");
+    const TSharedPtr<FJsonValue> Replies = Json::ParseValue(Reply.Body);
+    ASSERT_TRUE(Replies && Replies->Type == EJson::Array) << Reply.Body;
+    const FJsonArray& Items = Replies->AsArray();
+    ASSERT_EQ(Items.size(), 4u) << Reply.Body;
+    EXPECT_EQ(Items[0]->AsObject()->GetNumberField("id"), 1);
+    EXPECT_TRUE(Items[0]->AsObject()->HasField("result"));
+    EXPECT_EQ(Items[1]->AsObject()->GetStringField("id"), "b");
+    EXPECT_FALSE(Items[1]->AsObject()->GetObjectField("result")->GetArrayField("tools").empty());
+    EXPECT_TRUE(Items[2]->AsObject()->TryGetField("id")->IsNull());
+    EXPECT_EQ(Items[2]->AsObject()->GetObjectField("error")->GetNumberField("code"), -32600);
+    EXPECT_EQ(Items[3]->AsObject()->GetObjectField("error")->GetNumberField("code"), -32601);
+
+    const FReply OnlyNotifications = Call("[" + Rpc("", "notifications/initialized") + "]");
+    EXPECT_EQ(OnlyNotifications.Status, 202);
+    EXPECT_EQ(OnlyNotifications.Body, "");
+}
+
+// Arguments the schema does not name, or of the wrong type, are refused by name before the tool runs.
+TEST_F(FKivlaneBridgeServer, ArgumentsAreHeldAgainstTheToolSchema)
+{
+    StartBridge();
+    struct FCase
+    {
+        const char* Tool;
+        FString Arguments;
+        FString Error; // empty: the arguments pass
+    };
+    const FCase Cases[] = {
+        {"kiv_assets_search", "{\"path\": 12345}", "Argument 'path' must be a string."},
+        {"kiv_assets_search", "{\"limit\": \"x\"}", "Argument 'limit' must be a whole number."},
+        {"kiv_assets_search", "{\"limit\": 2.5}", "Argument 'limit' must be a whole number."},
+        {"kiv_assets_search", "{\"pth\": \"/Game\"}",
+         "Unknown argument 'pth': kiv_assets_search takes path, query, offset, limit."},
+        {"kiv_project_info", "{\"verbose\": true}", "Unknown argument 'verbose': kiv_project_info takes no arguments."},
+        {"kiv_python", "{\"code\": \"1\", \"requiredApis\": \"unreal.log\"}", "Argument 'requiredApis' must be an array."},
+        {"kiv_assets_search", "{\"path\": \"/Game\", \"limit\": 5, \"query\": null}", ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FReply Reply = Call(ToolCall("1", Case.Tool, Case.Arguments));
+        if (Case.Error.empty())
+        {
+            EXPECT_FALSE(Reply.ToolIsError()) << Case.Arguments << ": " << Reply.ToolText();
+            continue;
+        }
+        EXPECT_TRUE(Reply.ToolIsError()) << Case.Arguments;
+        EXPECT_EQ(Reply.ToolText(), Case.Error) << Case.Arguments;
+    }
 }

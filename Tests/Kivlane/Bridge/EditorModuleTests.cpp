@@ -8,6 +8,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "Core/Logging/StringOutputDevice.h"
 #include "Core/Misc/GlobalFlags.h"
+#include "Editor/Engine/UnrealEdMisc.h"
 #include "Editor/MCP/ModelContextProtocolSettings.h"
 #include "KivlaneEditorModule.h"
 #include "Process/ProcessTable.h"
@@ -194,6 +195,24 @@ TEST_F(FKivlaneEditorModuleTest, ReplacedPluginsAreOfferedInOneNotice)
     EXPECT_TRUE(Notice->IsExpired(1e9));
     // Later leaves the project as it was.
     EXPECT_EQ(ReadFile(ProjectPath("TestGame.uproject")).find("\"Enabled\": false"), FString::npos);
+    EXPECT_FALSE(FUnrealEdMisc::Get().IsRestartRequested());
+    Module->ShutdownModule();
+}
+
+// "Disable and restart" disables the plug-ins in the project file and restarts the editor for real: the
+// frame loop ends and the host starts the editor again.
+TEST_F(FKivlaneEditorModuleTest, DisableAndRestartRestartsTheEditor)
+{
+    AddProjectPlugin("Ostrelle", true);
+    StartEditor();
+    const auto& Notices = FSlateNotificationManager::Get().GetAllNotifications();
+    ASSERT_EQ(Notices.size(), 1u);
+    EXPECT_TRUE(Notices.front()->PressButton(0));
+    EXPECT_TRUE(Notices.front()->IsExpired(1e9));
+    EXPECT_NE(ReadFile(ProjectPath("TestGame.uproject")).find("\"Enabled\": false"), FString::npos);
+    EXPECT_TRUE(FUnrealEdMisc::Get().IsRestartRequested());
+    EXPECT_TRUE(FEngineLoop::Get().IsQuitRequested());
+    FUnrealEdMisc::Get().ClearRestartRequest();
     Module->ShutdownModule();
 }
 

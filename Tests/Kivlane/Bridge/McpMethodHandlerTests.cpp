@@ -2,6 +2,7 @@
 #include "BridgeHttpFixture.h"
 
 #include "Bridge/KIVMcpMethodHandler.h"
+#include "Bridge/KIVToolDispatcher.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Editor/MCP/ModelContextProtocolHooks.h"
@@ -121,10 +122,11 @@ TEST_F(FKivlaneBridgeMethods, MethodsAndIds)
         {"null id is echoed", Rpc("null", "ping"), "{\"jsonrpc\":\"2.0\",\"id\":null,\"result\":{}}"},
         {"newer client method", Rpc("4", "server/discover"),
          "{\"jsonrpc\":\"2.0\",\"id\":4,\"error\":{\"code\":-32601,\"message\":\"Method not found\"}}"},
+        // A request without a method is no request at all (JSON-RPC "Invalid Request").
         {"no method", "{\"jsonrpc\": \"2.0\", \"id\": 5}",
-         "{\"jsonrpc\":\"2.0\",\"id\":5,\"error\":{\"code\":-32601,\"message\":\"Method not found\"}}"},
+         "{\"jsonrpc\":\"2.0\",\"id\":5,\"error\":{\"code\":-32600,\"message\":\"Invalid Request\"}}"},
         {"method that is no string", "{\"jsonrpc\": \"2.0\", \"id\": 6, \"method\": 1}",
-         "{\"jsonrpc\":\"2.0\",\"id\":6,\"error\":{\"code\":-32601,\"message\":\"Method not found\"}}"},
+         "{\"jsonrpc\":\"2.0\",\"id\":6,\"error\":{\"code\":-32600,\"message\":\"Invalid Request\"}}"},
     };
     for (const FCase& Case : Cases)
     {
@@ -164,35 +166,53 @@ TEST_F(FKivlaneBridgeMethods, MalformedAndRefusedToolCalls)
 }
 
 // Each tool reaches its family's handler; families not in this build name themselves in the answer.
+// Placeholder families answer alike, so the routing is read from the route itself: the bridge's row
+// (which family, and whether it answers through a completion or through KIV::Call) and, for calls that
+// go through KIV::Call, the core dispatcher's row.
 TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
 {
     struct FCase
     {
         const char* Tool;
         FKIVMcpEndpoint Endpoint;
+        const char* Route;
+        const char* Row; // the dispatcher's row; "-" when the call never reaches the dispatcher
         const char* Family;
     };
     const FCase Cases[] = {
-        {"kiv_agent", {}, "sub-agent tools"},
-        {"kiv_guide", {}, "project knowledge tools"},
-        {"kiv_memory", Inspector(), "project knowledge tools"},
-        {"kiv_skill", {}, "project knowledge tools"},
-        {"kiv_pie_scene", {}, "Play In Editor tools"},
-        {"KIV_PIE_SCENE", {}, "Play In Editor tools"},
-        {"kiv_profile", {}, "plan and profiling tools"},
-        {"kiv_gen_image", {}, "content generation tools"},
-        {"kiv_normal_map", {}, "content generation tools"},
-        {"kiv_ai3d_render", {}, "AI 3D creator tools"},
-        {"kiv_code_examples", {}, "project knowledge tools"},
-        {"kiv_code_examples", Inspector(), "project knowledge tools"},
-        {"kiv_ai_player", {}, "AI player and net test tools"},
-        {"kiv_net_test", {}, "AI player and net test tools"},
-        {"kiv_test", {}, "test runner tools"},
-        {"kiv_cpp_write", {}, "C++ agent tools"},
-        {"kiv_cpp_inspect", Inspector(), "C++ agent tools"},
+        {"kiv_agent", {}, "agent", "-", "sub-agent tools"},
+        {"kiv_guide", {}, "guide", "-", "project knowledge tools"},
+        {"kiv_memory", Inspector(), "memory", "-", "project knowledge tools"},
+        {"kiv_skill", {}, "skill", "-", "project knowledge tools"},
+        {"kiv_pie_scene", {}, "pie", "-", "Play In Editor tools"},
+        {"KIV_PIE_SCENE", {}, "pie", "-", "Play In Editor tools"},
+        // Edge rows: only six PIE tools answer later; kiv_pie_status and kiv_pie_control belong to the
+        // editor state, kiv_verify_level answers at once.
+        {"kiv_pie_status", {}, "dispatcher", "editor_state", "Play In Editor tools"},
+        {"kiv_pie_control", {}, "dispatcher", "editor_state", "Play In Editor tools"},
+        {"kiv_verify_level", {}, "dispatcher", "verify_level", "Play In Editor tools"},
+        {"kiv_profile", {}, "production", "-", "plan and profiling tools"},
+        {"kiv_plan", {}, "dispatcher", "production", "plan and profiling tools"},
+        {"kiv_gen_image", {}, "generation", "-", "content generation tools"},
+        {"kiv_normal_map", {}, "dispatcher", "generation", "content generation tools"},
+        {"kiv_ai3d_render", {}, "ai3d", "-", "AI 3D creator tools"},
+        {"kiv_code_examples", {}, "code_examples", "-", "project knowledge tools"},
+        {"kiv_code_examples", Inspector(), "code_examples", "-", "project knowledge tools"},
+        {"kiv_ai_player", {}, "ai_player", "-", "AI player and net test tools"},
+        {"kiv_net_test", {}, "net_test", "-", "AI player and net test tools"},
+        {"kiv_test", {}, "test", "-", "test runner tools"},
+        {"kiv_cpp_write", {}, "cpp", "-", "C++ agent tools"},
+        {"kiv_cpp_inspect", Inspector(), "dispatcher", "cpp", "C++ agent tools"},
+        {"kiv_asset_save", {}, "dispatcher", "asset", "asset and data tools"},
+        {"kiv_library_search", {}, "dispatcher", "library", "project knowledge tools"},
     };
     for (const FCase& Case : Cases)
     {
+        EXPECT_STREQ(KIVEditor::BridgeRouteOf(Case.Tool), Case.Route) << Case.Tool;
+        if (FString(Case.Row) != "-")
+        {
+            EXPECT_STREQ(KIVEditor::DispatchRowOf(Case.Tool), Case.Row) << Case.Tool;
+        }
         const FAnswer Answer = Handle(ToolCall("1", Case.Tool), Case.Endpoint);
         EXPECT_EQ(Answer.Calls, 1) << Case.Tool;
         EXPECT_TRUE(Answer.IsError()) << Case.Tool;
@@ -200,6 +220,12 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
                   FString(Case.Tool) + " is not available in this build of Kivlane (" + Case.Family + ").")
             << Case.Tool;
     }
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_blueprint_edit"), "dispatcher");
+    EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_blueprint_edit"), "blueprint_edit");
+    EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_nothing"), "unknown");
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("list_toolsets"), "dispatcher") << "no engine tool of that name yet";
+    LoadEngineMcp().RegisterTool(MakeShared<FRecordingTool>("list_toolsets"));
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("list_toolsets"), "engine_mcp");
 }
 
 TEST_F(FKivlaneBridgeMethods, EngineToolsGetTheRequestIdAndArguments)

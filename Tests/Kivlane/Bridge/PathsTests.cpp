@@ -160,3 +160,47 @@ TEST(KivlaneBridgeTextCuts, FirstNonEmptyLine)
     EXPECT_EQ(KIVEditor::FirstNonEmptyLine(" \n \r\n"), "");
     EXPECT_EQ(KIVEditor::FirstNonEmptyLine(""), "");
 }
+
+// A killed editor's temporary files go at the next start; another running editor's stay.
+TEST_F(FKivlaneBridgePaths, StaleTempFilesOfKilledWritesAreSwept)
+{
+    const FString Dead = "99999999"; // above the largest process id the kernel gives
+    const FString Stale[] = {ProjectPath(".mcp.json." + Dead + "-0a1b.tmp"),
+                             ProjectPath(".gemini/settings.json." + Dead + "-0a1b.tmp"),
+                             KIVEditor::ProjectDataDir("recovery/last-operation.json." + Dead + "-0a1b.tmp")};
+    const FString Kept[] = {ProjectPath(".mcp.json.1-0a1b.tmp"), ProjectPath("notes.tmp"),
+                            ProjectPath("Content/Other." + Dead + "-0a1b.tmp")};
+    for (const FString& Path : Stale)
+    {
+        WriteFile(Path, "half");
+    }
+    for (const FString& Path : Kept)
+    {
+        WriteFile(Path, "keep");
+    }
+    KIVEditor::DeleteStaleTempFiles();
+    for (const FString& Path : Stale)
+    {
+        EXPECT_FALSE(Exists(Path)) << Path;
+    }
+    for (const FString& Path : Kept)
+    {
+        EXPECT_TRUE(Exists(Path)) << Path;
+    }
+}
+
+TEST_F(FKivlaneBridgePaths, PrivateWritesAreTheOwnersAloneFromTheStart)
+{
+    using std::filesystem::perms;
+    const FString Target = Root + "/data/secret.json";
+    WriteFile(Target, "{}");
+    std::filesystem::permissions(Target, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+    perms SeenByTheMove = perms::unknown;
+    StandIn::Hooks::Get<FFileHooks>().FailMove = [&SeenByTheMove](const FString&, const FString& Source) {
+        SeenByTheMove = std::filesystem::status(Source).permissions();
+        return false;
+    };
+    ASSERT_TRUE(KIVEditor::SavePrivateJsonFile(Target, KIVEditor::ParseJsonObject("{\"token\": \"t\"}")));
+    EXPECT_EQ(SeenByTheMove, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(Target).permissions(), perms::owner_read | perms::owner_write);
+}

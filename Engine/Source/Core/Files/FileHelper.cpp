@@ -2,6 +2,7 @@
 
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
+#include "Core/Files/TempFiles.h"
 #include "Core/Text/Str.h"
 #include "Core/Text/Utf8.h"
 
@@ -14,7 +15,6 @@ namespace
     constexpr uint8 Utf8Bom[] = {0xEF, 0xBB, 0xBF};
     constexpr uint8 Utf16LeBom[] = {0xFF, 0xFE};
     constexpr uint8 Utf16BeBom[] = {0xFE, 0xFF};
-    constexpr const char* TempSuffix = ".tmp";
 
     // Reasons the atomic save gives.
     namespace AtomicError
@@ -241,7 +241,7 @@ bool FFileHelper::SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FStrin
     {
         return Fail(OutError, AtomicError::ReadOnly);
     }
-    const FString TempFilename = Filename + TempSuffix;
+    const FString TempFilename = TempFiles::MakeTempFilename(Filename);
     TUniquePtr<FArchive> Writer = Files.CreateFileWriter(TempFilename, FILEWRITE_EvenIfReadOnly);
     if (!Writer)
     {

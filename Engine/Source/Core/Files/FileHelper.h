@@ -41,7 +41,7 @@ struct FFileHelper
     // The bytes Text gets in a file with this encoding.
     static TArray<uint8> EncodeString(std::string_view Text, EEncodingOptions Encoding);
 
-    // Atomic replace: writes "<Filename>.tmp", flushes it to disk, then renames it over Filename
+    // Atomic replace: writes a temporary file named by TempFiles::MakeTempFilename, flushes it to disk, then renames it over Filename
     // (keeping the old file's permission bits). On any failure the old content stays, no temp file
     // is left and the reason goes to OutError when given.
     static bool SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FString& Filename, FString* OutError = nullptr);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,6 +101,27 @@ namespace
     bool MatchesPattern(const FString& Name, const FString& Wildcard)
     {
         return Wildcard.empty() || Wildcard == "*" || Wildcard == "*.*" || Str::MatchesWildcard(Name, Wildcard);
+    }
+
+    // The existence check above only spares the work: two processes moving onto one name at once must
+    // not both succeed, so the kernel refuses an existing target. File systems without the no-replace
+    // rename get a hard link, which also fails on an existing name, then lose the source name.
+    bool RenameNoReplace(const FString& Source, const FString& Dest)
+    {
+        if (::renameat2(AT_FDCWD, Source.c_str(), AT_FDCWD, Dest.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+        {
+            return false;
+        }
+        if (::link(Source.c_str(), Dest.c_str()) != 0)
+        {
+            return false;
+        }
+        ::unlink(Source.c_str());
+        return true;
     }
 
     // Clears the read-only state of an existing target when the caller allows it; false when the
@@ -258,7 +280,7 @@ bool IFileManager::Move(const FString& Dest, const FString& Source, bool bReplac
     {
         return false;
     }
-    if (::rename(Source.c_str(), Dest.c_str()) == 0)
+    if (bReplace ? ::rename(Source.c_str(), Dest.c_str()) == 0 : RenameNoReplace(Source, Dest))
     {
         return true;
     }

@@ -7,9 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 namespace
 {
     using FNlohmannJson = nlohmann::ordered_json;
+
+    // Whole numbers up to 2^53 are exact in a double; larger ones keep their text.
+    constexpr int64 MaxExactWhole = int64(1) << 53;
 
     // Beyond this many members a parsed object indexes its keys, so a large object stays linear.
     constexpr size_t KeyIndexThreshold = 32;
@@ -22,9 +27,22 @@ namespace
 
         bool null() override { return Add(MakeShared<FJsonValueNull>()); }
         bool boolean(bool Value) override { return Add(MakeShared<FJsonValueBoolean>(Value)); }
-        bool number_integer(number_integer_t Value) override { return AddNumber(static_cast<double>(Value)); }
-        bool number_unsigned(number_unsigned_t Value) override { return AddNumber(static_cast<double>(Value)); }
-        bool number_float(number_float_t Value, const string_t&) override { return AddNumber(Value); }
+        bool number_integer(number_integer_t Value) override
+        {
+            const bool bExact = Value >= -MaxExactWhole && Value <= MaxExactWhole;
+            return bExact ? AddNumber(static_cast<double>(Value)) : AddNumberText(std::to_string(Value));
+        }
+        bool number_unsigned(number_unsigned_t Value) override
+        {
+            const bool bExact = Value <= static_cast<number_unsigned_t>(MaxExactWhole);
+            return bExact ? AddNumber(static_cast<double>(Value)) : AddNumberText(std::to_string(Value));
+        }
+        bool number_float(number_float_t Value, const string_t& Text) override
+        {
+            // A whole number beyond 64 bits arrives here with its digits.
+            const bool bWhole = Text.find_first_not_of("-0123456789") == string_t::npos;
+            return bWhole ? AddNumberText(Text) : AddNumber(Value);
+        }
         bool string(string_t& Value) override { return Add(MakeShared<FJsonValueString>(std::move(Value))); }
         bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
 
@@ -101,6 +119,11 @@ namespace
         bool AddNumber(double Value)
         {
             return Add(MakeShared<FJsonValueNumber>(Value));
+        }
+
+        bool AddNumberText(FString Text)
+        {
+            return Add(MakeShared<FJsonValueNumberString>(std::move(Text)));
         }
 
         bool Add(TSharedPtr<FJsonValue> Value)

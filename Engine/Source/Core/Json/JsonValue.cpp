@@ -60,7 +60,9 @@ bool FJsonValue::TryGetString(FString& Out) const
     switch (Type)
     {
     case EJson::String: Out = std::get<FString>(Data); return true;
-    case EJson::Number: Out = Json::NumberToString(std::get<double>(Data)); return true;
+    case EJson::Number:
+        Out = std::holds_alternative<FString>(Data) ? std::get<FString>(Data) : Json::NumberToString(std::get<double>(Data));
+        return true;
     case EJson::Boolean: Out = std::get<bool>(Data) ? "true" : "false"; return true;
     default: return false;
     }
@@ -68,12 +70,12 @@ bool FJsonValue::TryGetString(FString& Out) const
 
 bool FJsonValue::TryGetNumber(double& Out) const
 {
-    if (Type == EJson::Number)
+    if (Type == EJson::Number && std::holds_alternative<double>(Data))
     {
         Out = std::get<double>(Data);
         return true;
     }
-    return Type == EJson::String && ParseCompleteNumber(std::get<FString>(Data), Out);
+    return (Type == EJson::String || Type == EJson::Number) && ParseCompleteNumber(std::get<FString>(Data), Out);
 }
 
 bool FJsonValue::TryGetNumber(float& Out) const

@@ -78,6 +78,15 @@ public:
     explicit FJsonValueNumber(double Value) : FJsonValue(EJson::Number, Value) {}
 };
 
+// A number kept as its text. The reader makes one for a whole number a double cannot hold exactly
+// (beyond 2^53), so such a number (a request id, a large count) is written back unchanged; numeric
+// reads give the nearest double.
+class FJsonValueNumberString : public FJsonValue
+{
+public:
+    explicit FJsonValueNumberString(FString Text) : FJsonValue(EJson::Number, std::move(Text)) {}
+};
+
 class FJsonValueString : public FJsonValue
 {
 public:

@@ -29,7 +29,7 @@ namespace
             }
             else if (V->Type == EJson::Number)
             {
-                Out += Json::NumberToString(V->AsNumber());
+                Out += V->AsString();
             }
             else if (V->Type == EJson::Boolean)
             {

@@ -11,6 +11,7 @@
 #include "Core/Modules/ModuleManager.h"
 #include "Core/Text/Str.h"
 #include "Core/Text/Text.h"
+#include "Editor/Engine/UnrealEdMisc.h"
 #include "Panel/KIVPanelRegistration.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Python/IPythonScriptPlugin.h"
@@ -76,7 +77,7 @@ namespace
         FString Error;
         if (KIVEditor::DisableReplacedPlugins(Error))
         {
-            KIVEditor::RestartEditor();
+            FUnrealEdMisc::Get().RestartEditor(false);
         }
         else
         {
@@ -106,6 +107,8 @@ void FKivlaneEditorModule::OnPostEngineInit()
     {
         Start();
     }
+    // Before anything writes: temporary files of an editor killed in the middle of a write.
+    KIVEditor::DeleteStaleTempFiles();
     // The bridge serves the kiv_* tools whether or not the services module could load.
     KIVEditor::LoadServicesModule();
     StartMcpServer();

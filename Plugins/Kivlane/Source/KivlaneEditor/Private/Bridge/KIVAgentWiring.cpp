@@ -173,7 +173,19 @@ namespace
         {
             File.Shape(Root);
         }
-        return WriteIfChanged(Path, OldText, KIVEditor::JsonToString(Root, true), OutError);
+        // The entries carry the bridge token: a file left readable by others is tightened even when its
+        // content is already right.
+        const FString NewText = KIVEditor::JsonToString(Root, true);
+        if (NewText != OldText)
+        {
+            return KIVEditor::WritePrivateFileAtomic(Path, NewText, &OutError);
+        }
+        if (!KIVEditor::MakeFileOwnerOnly(Path))
+        {
+            OutError = Str::Printf("Cannot write %s", Path.c_str());
+            return false;
+        }
+        return true;
     }
 
     bool IsPluginEnabled(const FString& Name)

@@ -3,9 +3,10 @@
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVPorts.h"
 #include "Bridge/KIVTokens.h"
+#include "Core/Files/FileLock.h"
 #include "Core/Files/FileManager.h"
+#include "Core/Files/TempFiles.h"
 #include "Core/Json/JsonObject.h"
-#include "Core/Misc/Guid.h"
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
 #include "Process/PlatformProcess.h"
@@ -60,21 +61,41 @@ namespace
                Str::Contains(FPlatformProcess::GetApplicationName(Pid), EditorProcessName, ESearchCase::IgnoreCase);
     }
 
+    enum class ECreateLock
+    {
+        Created,
+        Exists,
+        WriteFailed,
+    };
+
     // Creates bridge.lock naming this editor, only if no lock exists: the claim is written in full to a
     // file of its own and then moved into place without replacing, so a reader never sees half a lock.
-    bool CreateLockExclusively()
+    ECreateLock CreateLockExclusively()
     {
         const FString Path = LockPath();
-        const FString Claim = Path + "." + FGuid::NewGuid().ToString(EGuidFormats::Short) + ".tmp";
+        const FString Claim = TempFiles::MakeTempFilename(Path);
         // Port 0 until the server is bound: the probe reports 0 as taken, so a live claimant already
         // counts as holding the bridge for other editors.
         if (!KIVEditor::SaveJsonFile(Claim, MakeLock(FPlatformMisc::GetCurrentProcessId(), 0)))
         {
-            return false;
+            return ECreateLock::WriteFailed;
         }
         const bool bCreated = IFileManager::Get().Move(Path, Claim, false);
         IFileManager::Get().Delete(Claim, false, true, true);
-        return bCreated;
+        return bCreated ? ECreateLock::Created : ECreateLock::Exists;
+    }
+
+    // Editors judge, replace and delete the lock only while holding the project data folder's lock, so
+    // the lock one of them judged stale is still the one it deletes.
+    TUniquePtr<FFileLock> GuardLockFile()
+    {
+        const FString Folder = KIVEditor::ProjectDataDir();
+        if (!IFileManager::Get().MakeDirectory(Folder, true))
+        {
+            return nullptr;
+        }
+        TUniquePtr<FFileLock> Guard = MakeUnique<FFileLock>(Folder);
+        return Guard->IsLocked() ? std::move(Guard) : nullptr;
     }
 }
 
@@ -94,12 +115,13 @@ bool FKIVBridgeInfo::SaveBridgeJson(FString* OutError) const
     Object->SetBoolField("epic", bEpic);
     Object->SetNumberField("epicPort", EpicPort);
     Object->SetBoolField("autoStart", bAutoStart);
-    return KIVEditor::SaveJsonFile(KIVEditor::ProjectDataDir(BridgeFile), Object, OutError);
+    return KIVEditor::SavePrivateJsonFile(KIVEditor::ProjectDataDir(BridgeFile), Object, OutError);
 }
 
 void FKIVBridgeInfo::WriteBridgeLock() const
 {
     GRunningBridge = *this;
+    const TUniquePtr<FFileLock> Guard = GuardLockFile();
     KIVEditor::SaveJsonFile(LockPath(), MakeLock(FPlatformMisc::GetCurrentProcessId(), Port));
 }
 
@@ -169,44 +191,43 @@ namespace KIVEditor
         return true;
     }
 
-    bool ClaimBridgeLock()
+    EKIVLockClaim ClaimBridgeLock(FString& OutError)
     {
+        const TUniquePtr<FFileLock> Guard = GuardLockFile();
         const uint32 Self = FPlatformMisc::GetCurrentProcessId();
         // Two rounds: the second follows the removal of a stale lock.
-        for (int32 Round = 0; Round < 2; ++Round)
+        for (int32 Round = 0; Guard && Round < 2; ++Round)
         {
-            if (CreateLockExclusively())
+            const ECreateLock Created = CreateLockExclusively();
+            if (Created == ECreateLock::Created)
             {
-                return true;
+                return EKIVLockClaim::Claimed;
+            }
+            if (Created == ECreateLock::WriteFailed)
+            {
+                break;
             }
             uint32 Pid = 0;
             int32 Port = 0;
-            const bool bReadable = ReadLock(Pid, Port);
-            if (bReadable && Pid == Self)
+            if (ReadLock(Pid, Port) && Pid == Self)
             {
-                return true;
+                return EKIVLockClaim::Claimed;
             }
             if (IsBridgeHeldByOtherEditor(Pid, Port))
             {
-                return false;
+                return EKIVLockClaim::HeldByOther;
             }
-            // Stale (or unreadable): remove it only while it still names the process judged stale, so
-            // a claim another editor has just written is never deleted.
-            uint32 PidNow = 0;
-            int32 PortNow = 0;
-            const bool bReadableNow = ReadLock(PidNow, PortNow);
-            if (bReadableNow != bReadable || PidNow != Pid)
-            {
-                return false;
-            }
+            // Stale or unreadable: no other editor can write a claim while the guard is held.
             IFileManager::Get().Delete(LockPath(), false, true, true);
         }
-        return false;
+        OutError = Str::Printf("Cannot write %s", LockPath().c_str());
+        return EKIVLockClaim::Failed;
     }
 
     void DeleteBridgeLock()
     {
         GRunningBridge.reset();
+        const TUniquePtr<FFileLock> Guard = GuardLockFile();
         uint32 Pid = 0;
         int32 Port = 0;
         if (ReadLock(Pid, Port) && Pid == FPlatformMisc::GetCurrentProcessId())

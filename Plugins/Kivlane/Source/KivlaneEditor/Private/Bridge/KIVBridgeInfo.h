@@ -30,6 +30,13 @@ struct FKIVBridgeInfo
     bool SyncProjectWiring(bool& bOutChanged, FString& OutError) const;
 };
 
+enum class EKIVLockClaim
+{
+    Claimed,
+    HeldByOther,
+    Failed,
+};
+
 namespace KIVEditor
 {
     // Fills what bridge.json holds; true only when the record is usable (port 1..65535, a token of at
@@ -40,9 +47,10 @@ namespace KIVEditor
     bool PickBridgePorts(FKIVBridgeInfo& OutInfo, FString& OutError);
 
     // Takes bridge.lock for this editor before it serves, so two editors starting together cannot
-    // both serve the project. False when another live editor holds or has just claimed it. A start
-    // that fails after the claim gives it back with DeleteBridgeLock.
-    bool ClaimBridgeLock();
+    // both serve the project. HeldByOther when another live editor holds or has just claimed it;
+    // Failed, with "Cannot write <lock path>", when the project data folder cannot be written. A
+    // start that fails after the claim gives it back with DeleteBridgeLock.
+    EKIVLockClaim ClaimBridgeLock(FString& OutError);
     // Drops the running record; deletes bridge.lock only when it names this editor.
     void DeleteBridgeLock();
     // False while this editor does not serve the bridge.

@@ -1,6 +1,6 @@
 #include "Bridge/KIVBridgeRequestCheck.h"
 
-#include "Bridge/KIVPaths.h"
+#include "Bridge/KIVMcpMethodHandler.h"
 #include "Core/Crypto/ConstantTime.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
@@ -63,6 +63,10 @@ namespace
 
 TUniquePtr<FHttpServerResponse> FKIVBridgeRequestCheck::MakeRefusal() const
 {
+    if (JsonRpcError)
+    {
+        return KIVEditor::MakeJsonRpcErrorResponse(JsonRpcError);
+    }
     TUniquePtr<FHttpServerResponse> Response = KIVEditor::MakePlainTextResponse(Status, Refusal);
     if (Status == EHttpServerResponseCodes::BadMethod)
     {
@@ -115,11 +119,14 @@ namespace KIVEditor
         {
             Body.remove_suffix(1);
         }
+        FKIVJsonRpcBody Parsed = ParseJsonRpcBody(Body);
         FKIVBridgeRequestCheck Check;
-        Check.Request = ParseJsonObject(Body);
-        if (!Check.Request)
+        Check.Request = std::move(Parsed.Request);
+        Check.Batch = std::move(Parsed.Batch);
+        Check.JsonRpcError = std::move(Parsed.Error);
+        if (Check.JsonRpcError)
         {
-            return Refuse(EHttpServerResponseCodes::BadRequest, "Invalid JSON");
+            return Check;
         }
         Check.SubAgentToken = std::move(Head.SubAgentToken);
         return Check;

@@ -3,22 +3,26 @@
 // queued: verb, bearer token, browser origin, host name (all from the head, before the body is read),
 // then body size and JSON. Touches no editor state.
 #include "Core/CoreTypes.h"
+#include "Core/Json/JsonValue.h"
 #include "Net/HttpServer/HttpRouter.h"
 
 class FJsonObject;
 
 struct FKIVBridgeRequestCheck
 {
-    // Set when the request is accepted.
+    // Set when the request is accepted: one JSON-RPC request, or a batch of them.
     TSharedPtr<FJsonObject> Request;
+    FJsonArray Batch;
     // The bearer token of a sub-agent request, for the game thread to look up.
     FString SubAgentToken;
 
-    // Set when the request is refused: answered at once, in plain text.
+    // Set when the request is refused: answered at once, in plain text, or with this JSON-RPC error when
+    // the body is no JSON-RPC request.
     EHttpServerResponseCodes Status = EHttpServerResponseCodes::Ok;
     FString Refusal;
+    TSharedPtr<FJsonObject> JsonRpcError;
 
-    bool IsAccepted() const { return Request != nullptr; }
+    bool IsAccepted() const { return Request != nullptr || !Batch.empty(); }
     TUniquePtr<FHttpServerResponse> MakeRefusal() const;
 };
 

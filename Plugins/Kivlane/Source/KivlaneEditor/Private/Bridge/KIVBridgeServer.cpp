@@ -44,6 +44,7 @@ namespace
 struct FKIVBridgeServer::FRequestTask
 {
     TSharedPtr<FJsonObject> Request;
+    FJsonArray Batch;
     FHttpResultCallback Respond;
     bool bInspector = false;
     bool bSubAgent = false;
@@ -80,9 +81,18 @@ void FKIVBridgeServer::Start()
     }
     // The lock is taken before anything is served, so two editors opening the project together cannot
     // both serve it and rewrite each other's wiring.
-    if (!KIVEditor::ClaimBridgeLock())
+    FString Error;
+    const EKIVLockClaim Claim = KIVEditor::ClaimBridgeLock(Error);
+    if (Claim == EKIVLockClaim::HeldByOther)
     {
         WaitForOtherEditor();
+        return;
+    }
+    // A project folder that cannot be written cannot hold the bridge's record either: no bridge until
+    // the editor restarts, and no take-over ticker that would repeat the notice for good.
+    if (Claim == EKIVLockClaim::Failed)
+    {
+        UE_LOG(LogKivlane, Error, "Kivlane: %s", Error.c_str());
         return;
     }
     if (!Serve())
@@ -170,7 +180,8 @@ void FKIVBridgeServer::BindRoute(const FString& Route, bool bInspector, bool bSu
             return true;
         }
         ++Shared->NumQueued;
-        Shared->Queue.Enqueue(FRequestTask{Check.Request, Respond, bInspector, bSubAgent, Check.SubAgentToken});
+        Shared->Queue.Enqueue(
+            FRequestTask{Check.Request, Check.Batch, Respond, bInspector, bSubAgent, Check.SubAgentToken});
         FEngineLoop::Get().Wake();
         return true;
     };
@@ -217,7 +228,12 @@ void FKIVBridgeServer::RunQueuedRequest(FRequestTask& Task)
         }
         Endpoint.bInspector = false;
     }
-    KIVEditor::HandleMcpRequest(Task.Request, Task.Respond, Endpoint);
+    if (Task.Request)
+    {
+        KIVEditor::HandleMcpRequest(Task.Request, Task.Respond, Endpoint);
+        return;
+    }
+    KIVEditor::HandleMcpBatch(Task.Batch, Task.Respond, Endpoint);
 }
 
 bool FKIVBridgeServer::ResyncWiringTick()

@@ -4,20 +4,22 @@
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVPieBlocker.h"
 #include "Bridge/KIVSafety.h"
+#include "Bridge/KIVToolArgumentCheck.h"
 #include "Bridge/KIVToolArgs.h"
 #include "Bridge/KIVToolCompletion.h"
 #include "Bridge/KIVToolExecutor.h"
 #include "Bridge/KIVToolList.h"
 #include "Core/Async/Async.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Json/JsonSerializer.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Placeholders/KIVToolFamilies.h"
 
 namespace
 {
-    using FArgs = const TSharedPtr<FJsonObject>&;
-
     constexpr const char* ProtocolVersion = "2025-03-26";
+    constexpr int32 ParseError = -32700;
+    constexpr int32 InvalidRequest = -32600;
     constexpr int32 MethodNotFound = -32601;
     const char* const InspectorRefusal = "Inspector is read-only; this tool requires Agent mode on the editor endpoint";
     const char* const EngineToolsProtected =
@@ -58,48 +60,178 @@ namespace
         return Result;
     }
 
-    TSharedPtr<FJsonObject> MethodNotFoundError()
+    TSharedPtr<FJsonObject> MakeError(int32 Code, const FString& Message)
     {
         TSharedPtr<FJsonObject> Error = MakeShared<FJsonObject>();
-        Error->SetNumberField("code", MethodNotFound);
-        Error->SetStringField("message", "Method not found");
+        Error->SetNumberField("code", Code);
+        Error->SetStringField("message", Message);
         return Error;
     }
 
+    TSharedPtr<FJsonObject> MakeReply(const TSharedPtr<FJsonValue>& Id)
+    {
+        TSharedPtr<FJsonObject> Reply = MakeShared<FJsonObject>();
+        Reply->SetStringField("jsonrpc", "2.0");
+        Reply->SetField("id", Id ? Id : MakeShared<FJsonValueNull>());
+        return Reply;
+    }
+
+    // JSON-RPC 2.0: a request names version "2.0" and a method, and its id (when present) is a string, a
+    // number or null.
+    bool IsValidId(const TSharedPtr<FJsonValue>& Id)
+    {
+        return !Id || Id->Type == EJson::String || Id->Type == EJson::Number || Id->Type == EJson::Null;
+    }
+
+    bool IsValidRequest(const FJsonObject& Request)
+    {
+        const TSharedPtr<FJsonValue> Version = Request.TryGetField("jsonrpc");
+        const TSharedPtr<FJsonValue> Method = Request.TryGetField("method");
+        return Version && Version->Type == EJson::String && Version->AsString() == "2.0" && Method &&
+               Method->Type == EJson::String && IsValidId(Request.TryGetField("id"));
+    }
+
+    // The replies of one batch, gathered in request order until the last one is in.
+    struct FBatchReplies
+    {
+        TArray<FString> Bodies;
+        size_t Remaining = 0;
+        FHttpResultCallback Respond;
+
+        void Add(size_t Index, const FHttpServerResponse& Response)
+        {
+            if (Response.Code != EHttpServerResponseCodes::Accepted)
+            {
+                Bodies[Index].assign(Response.Body.begin(), Response.Body.end());
+            }
+            if (--Remaining > 0)
+            {
+                return;
+            }
+            FString Joined;
+            for (const FString& Body : Bodies)
+            {
+                if (!Body.empty())
+                {
+                    Joined += (Joined.empty() ? "[" : ",") + Body;
+                }
+            }
+            if (Joined.empty())
+            {
+                Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::Accepted));
+                return;
+            }
+            Respond(FHttpServerResponse::Create(Joined + "]", "application/json"));
+        }
+    };
+
     // ---- tools/call routing ----
 
-    // A family handler that answers through the completion, now or later.
-    struct FDeferredRoute
+    using FRouteRun = void (*)(const FKIVToolCallContext& Context, bool bInspector, FKIVToolCompletion Completion);
+
+    // One row of the routing order: the family that answers, and how (now, through the completion,
+    // from the thread pool, through the engine's MCP module, or through the core dispatcher).
+    struct FBridgeRoute
     {
+        const char* Family;
         bool (*Matches)(const FString& Name);
-        void (*Run)(const FString& Name, FArgs Arguments, FKIVToolCompletion Completion);
+        FRouteRun Run;
+        // The graph tidy counts the AI tool calls in progress of every family after the knowledge tools.
+        bool bCountsAsAIToolCall;
     };
 
     // Runs off the game thread: the search touches no editor state, and the completion carries its answer
     // back to the game thread.
-    void RunCodeExamplesOnPool(const FString& Name, FArgs Arguments, FKIVToolCompletion Completion)
+    void RunCodeExamplesOnPool(const FKIVToolCallContext& Context, bool, FKIVToolCompletion Completion)
     {
-        Async(EAsyncExecution::ThreadPool, [Name, Arguments, Completion] {
+        Async(EAsyncExecution::ThreadPool, [Name = Context.ToolName, Arguments = Context.Arguments, Completion] {
             Completion(KIVEditor::ExecuteCodeExamplesTool(Name, Arguments));
         });
     }
 
-    // In routing order, after the tools that answer for the guide and sub-agent families.
-    const FDeferredRoute DeferredRoutes[] = {
-        {KIVEditor::IsPieToolName,
-         [](const FString& N, FArgs A, FKIVToolCompletion C) { KIVEditor::ExecutePieToolAsync(N, A, C); }},
-        {KIVEditor::IsProductionAsyncTool, KIVEditor::ExecuteProductionToolAsync},
-        {KIVEditor::IsDeferredGenerationTool, KIVEditor::ExecuteGenerationToolAsync},
-        {KIVEditor::IsAI3DToolName, KIVEditor::ExecuteAI3DToolAsync},
-        {KIVEditor::IsCodeExamplesToolName, RunCodeExamplesOnPool},
-        {KIVEditor::IsAIPlayerToolName,
-         [](const FString&, FArgs A, FKIVToolCompletion C) { KIVEditor::ExecuteAIPlayerToolAsync(A, C); }},
-        {KIVEditor::IsNetTestToolName,
-         [](const FString&, FArgs A, FKIVToolCompletion C) { KIVEditor::ExecuteNetTestToolAsync(A, C); }},
-        {KIVEditor::IsTestToolName,
-         [](const FString&, FArgs A, FKIVToolCompletion C) { KIVEditor::ExecuteTestToolAsync(A, C); }},
-        {KIVEditor::IsDeferredCppTool, KIVEditor::ExecuteCppToolAsync},
+    void RunEngineTool(const FKIVToolCallContext& Context, bool, FKIVToolCompletion Completion)
+    {
+        if (KIVEditor::IsProtectedMode())
+        {
+            Completion(KIVEditor::BuildToolErrorResult(EngineToolsProtected));
+            return;
+        }
+        KIVEditor::CallEngineMcpTool(Context.ToolName, Context.Arguments, Context.Request->TryGetField("id"), Completion);
+    }
+
+    bool AnyName(const FString&)
+    {
+        return true;
+    }
+
+    // In routing order; the first row whose test accepts the name answers.
+    const FBridgeRoute BridgeRoutes[] = {
+        {"agent", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_agent"}); },
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) { KIVSubAgents::ExecuteAgentTool(C.Arguments, Done); },
+         false},
+        {"guide", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_guide"}); },
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) { KIVEditor::ExecuteGuideTool(C.Arguments, Done); },
+         false},
+        {"memory", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_memory"}); },
+         [](const FKIVToolCallContext& C, bool bInspector, FKIVToolCompletion Done) {
+             Done(KIVEditor::ExecuteMemoryTool(C.Arguments, bInspector));
+         },
+         false},
+        {"skill", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_skill"}); },
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) { Done(KIVEditor::ExecuteSkillTool(C.Arguments)); },
+         false},
+        {"pie", KIVEditor::IsPieToolName,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) {
+             KIVEditor::ExecutePieToolAsync(C.ToolName, C.Arguments, Done);
+         },
+         true},
+        {"production", KIVEditor::IsProductionAsyncTool,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) {
+             KIVEditor::ExecuteProductionToolAsync(C.ToolName, C.Arguments, Done);
+         },
+         true},
+        {"generation", KIVEditor::IsDeferredGenerationTool,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) {
+             KIVEditor::ExecuteGenerationToolAsync(C.ToolName, C.Arguments, Done);
+         },
+         true},
+        {"ai3d", KIVEditor::IsAI3DToolName,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) {
+             KIVEditor::ExecuteAI3DToolAsync(C.ToolName, C.Arguments, Done);
+         },
+         true},
+        {"code_examples", KIVEditor::IsCodeExamplesToolName, RunCodeExamplesOnPool, true},
+        {"ai_player", KIVEditor::IsAIPlayerToolName,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) { KIVEditor::ExecuteAIPlayerToolAsync(C.Arguments, Done); },
+         true},
+        {"net_test", KIVEditor::IsNetTestToolName,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) { KIVEditor::ExecuteNetTestToolAsync(C.Arguments, Done); },
+         true},
+        {"test", KIVEditor::IsTestToolName,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) { KIVEditor::ExecuteTestToolAsync(C.Arguments, Done); },
+         true},
+        {"cpp", KIVEditor::IsDeferredCppTool,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) {
+             KIVEditor::ExecuteCppToolAsync(C.ToolName, C.Arguments, Done);
+         },
+         true},
+        {"engine_mcp", KIVEditor::IsEngineMcpToolName, RunEngineTool, true},
+        {"dispatcher", AnyName,
+         [](const FKIVToolCallContext& C, bool, FKIVToolCompletion Done) { Done(KIV::Call(C.ToolName, C.Arguments)); },
+         true},
     };
+
+    const FBridgeRoute& FindBridgeRoute(const FString& Name)
+    {
+        for (const FBridgeRoute& Route : BridgeRoutes)
+        {
+            if (Route.Matches(Name))
+            {
+                return Route;
+            }
+        }
+        return BridgeRoutes[std::size(BridgeRoutes) - 1];
+    }
 
     // The graph tidy counts AI tool calls in progress; the count drops just before the answer leaves.
     FHttpResultCallback NoteAIToolCall(const FHttpResultCallback& Respond)
@@ -113,48 +245,9 @@ namespace
 
     void RouteToolCall(const FKIVToolCallContext& Context, const FHttpResultCallback& Respond, bool bInspector)
     {
-        const FString& Name = Context.ToolName;
-        FArgs Arguments = Context.Arguments;
-        if (KIVEditor::IsToolNameIn(Name, {"kiv_agent"}))
-        {
-            KIVSubAgents::ExecuteAgentTool(Arguments, FKIVToolCompletion(Context, Respond));
-            return;
-        }
-        if (KIVEditor::IsToolNameIn(Name, {"kiv_guide"}))
-        {
-            KIVEditor::ExecuteGuideTool(Arguments, FKIVToolCompletion(Context, Respond));
-            return;
-        }
-        if (KIVEditor::IsToolNameIn(Name, {"kiv_memory"}))
-        {
-            KIVEditor::CompleteToolCall(Context, KIVEditor::ExecuteMemoryTool(Arguments, bInspector), Respond);
-            return;
-        }
-        if (KIVEditor::IsToolNameIn(Name, {"kiv_skill"}))
-        {
-            KIVEditor::CompleteToolCall(Context, KIVEditor::ExecuteSkillTool(Arguments), Respond);
-            return;
-        }
-        const FKIVToolCompletion Completion(Context, bInspector ? Respond : NoteAIToolCall(Respond));
-        for (const FDeferredRoute& Route : DeferredRoutes)
-        {
-            if (Route.Matches(Name))
-            {
-                Route.Run(Name, Arguments, Completion);
-                return;
-            }
-        }
-        if (KIVEditor::IsEngineMcpToolName(Name))
-        {
-            if (KIVEditor::IsProtectedMode())
-            {
-                Completion(KIVEditor::BuildToolErrorResult(EngineToolsProtected));
-                return;
-            }
-            KIVEditor::CallEngineMcpTool(Name, Arguments, Context.Request->TryGetField("id"), Completion);
-            return;
-        }
-        Completion(KIV::Call(Name, Arguments));
+        const FBridgeRoute& Route = FindBridgeRoute(Context.ToolName);
+        const bool bNote = Route.bCountsAsAIToolCall && !bInspector;
+        Route.Run(Context, bInspector, FKIVToolCompletion(Context, bNote ? NoteAIToolCall(Respond) : Respond));
     }
 
     void HandleToolCall(const TSharedPtr<FJsonObject>& Request, const FHttpResultCallback& Respond,
@@ -184,6 +277,12 @@ namespace
             SendResult(Request, KIVEditor::BuildToolErrorResult(InspectorRefusal), Respond);
             return;
         }
+        FString ArgumentError;
+        if (!KIVEditor::CheckToolArguments(Name, *Arguments, ArgumentError))
+        {
+            SendResult(Request, KIVEditor::BuildToolErrorResult(ArgumentError), Respond);
+            return;
+        }
         if (!Endpoint.RunId.empty())
         {
             FString GateError;
@@ -206,9 +305,22 @@ namespace
 
 namespace KIVEditor
 {
+    const char* BridgeRouteOf(const FString& ToolName)
+    {
+        return FindBridgeRoute(ToolName).Family;
+    }
+
     void HandleMcpRequest(const TSharedPtr<FJsonObject>& Request, const FHttpResultCallback& Respond,
                           const FKIVMcpEndpoint& Endpoint)
     {
+        if (!IsValidRequest(*Request))
+        {
+            const TSharedPtr<FJsonValue> Id = Request->TryGetField("id");
+            TSharedPtr<FJsonObject> Reply = MakeReply(IsValidId(Id) ? Id : nullptr);
+            Reply->SetObjectField("error", MakeError(InvalidRequest, "Invalid Request"));
+            Respond(FHttpServerResponse::Create(JsonToPrettyString(Reply), "application/json"));
+            return;
+        }
         if (!Request->HasField("id"))
         {
             TUniquePtr<FHttpServerResponse> Accepted = FHttpServerResponse::Create(FString(), "application/json");
@@ -236,7 +348,7 @@ namespace KIVEditor
         }
         else
         {
-            SendJsonRpcReply(Request, nullptr, MethodNotFoundError(), Respond);
+            SendJsonRpcReply(Request, nullptr, MakeError(MethodNotFound, "Method not found"), Respond);
         }
     }
 
@@ -244,10 +356,7 @@ namespace KIVEditor
                           const TSharedPtr<FJsonObject>& Error, const FHttpResultCallback& Respond)
     {
         CancelUnsafePieRequest(Result);
-        TSharedPtr<FJsonObject> Reply = MakeShared<FJsonObject>();
-        Reply->SetStringField("jsonrpc", "2.0");
-        const TSharedPtr<FJsonValue> Id = Request ? Request->TryGetField("id") : nullptr;
-        Reply->SetField("id", Id ? Id : MakeShared<FJsonValueNull>());
+        TSharedPtr<FJsonObject> Reply = MakeReply(Request ? Request->TryGetField("id") : nullptr);
         if (Error)
         {
             Reply->SetObjectField("error", Error);
@@ -257,5 +366,63 @@ namespace KIVEditor
             Reply->SetObjectField("result", Result ? Result : MakeShared<FJsonObject>());
         }
         Respond(FHttpServerResponse::Create(JsonToPrettyString(Reply), "application/json"));
+    }
+
+    FKIVJsonRpcBody ParseJsonRpcBody(std::string_view Body)
+    {
+        FKIVJsonRpcBody Parsed;
+        const TSharedPtr<FJsonValue> Value = Json::ParseValue(Body);
+        if (!Value)
+        {
+            Parsed.Error = MakeError(ParseError, "Parse error");
+        }
+        else if (Value->Type == EJson::Object && Value->AsObject())
+        {
+            Parsed.Request = Value->AsObject();
+        }
+        else if (Value->Type == EJson::Array && !Value->AsArray().empty())
+        {
+            Parsed.Batch = Value->AsArray();
+        }
+        else
+        {
+            Parsed.Error = MakeError(InvalidRequest, "Invalid Request");
+        }
+        return Parsed;
+    }
+
+    TUniquePtr<FHttpServerResponse> MakeJsonRpcErrorResponse(const TSharedPtr<FJsonObject>& Error)
+    {
+        TSharedPtr<FJsonObject> Reply = MakeReply(nullptr);
+        Reply->SetObjectField("error", Error);
+        TUniquePtr<FHttpServerResponse> Response = FHttpServerResponse::Create(JsonToPrettyString(Reply), "application/json");
+        Response->Code = EHttpServerResponseCodes::BadRequest;
+        return Response;
+    }
+
+    void HandleMcpBatch(const FJsonArray& Batch, const FHttpResultCallback& Respond, const FKIVMcpEndpoint& Endpoint)
+    {
+        const TSharedPtr<FBatchReplies> Replies = MakeShared<FBatchReplies>();
+        Replies->Bodies.resize(Batch.size());
+        Replies->Remaining = Batch.size();
+        Replies->Respond = Respond;
+        for (size_t Index = 0; Index < Batch.size(); ++Index)
+        {
+            FHttpResultCallback Collect = [Replies, Index](TUniquePtr<FHttpServerResponse> Response) {
+                Replies->Add(Index, *Response);
+            };
+            const TSharedPtr<FJsonObject> Request =
+                Batch[Index] && Batch[Index]->Type == EJson::Object ? Batch[Index]->AsObject() : nullptr;
+            if (Request)
+            {
+                HandleMcpRequest(Request, Collect, Endpoint);
+            }
+            else
+            {
+                TSharedPtr<FJsonObject> Reply = MakeReply(nullptr);
+                Reply->SetObjectField("error", MakeError(InvalidRequest, "Invalid Request"));
+                Collect(FHttpServerResponse::Create(JsonToPrettyString(Reply), "application/json"));
+            }
+        }
     }
 }

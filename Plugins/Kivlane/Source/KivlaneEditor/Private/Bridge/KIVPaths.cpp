@@ -3,17 +3,20 @@
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
+#include "Core/Files/TempFiles.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonSerializer.h"
-#include "Core/Misc/Guid.h"
 #include "Core/Modules/PluginManager.h"
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
 
+#include <filesystem>
+
 namespace
 {
     constexpr const char* PluginName = "Kivlane";
-    constexpr const char* FallbackPluginVersion = "1.25.0";
+    // The version this module was built as; the plug-in descriptor names the same.
+    constexpr const char* BuildVersion = "1.25.0";
     constexpr const char* ProjectDataFolder = ".kivlane";
     constexpr const char* UserDataFolder = "Kivlane";
     constexpr const char* Ellipsis = "\u2026";
@@ -46,16 +49,46 @@ namespace
 
     // Writes the whole text and pushes it to the disk itself: a move of a file still in the cache
     // could leave an empty target after a power cut, which is exactly what the move is there to avoid.
-    bool WriteDurably(const FString& Path, std::string_view Text)
+    bool WriteDurably(const FString& Path, std::string_view Text, bool bOwnerOnly)
     {
         TUniquePtr<FArchive> Writer = IFileManager::Get().CreateFileWriter(Path);
-        if (!Writer)
+        if (!Writer || (bOwnerOnly && !KIVEditor::MakeFileOwnerOnly(Path)))
         {
             return false;
         }
         Writer->Serialize(const_cast<char*>(Text.data()), static_cast<int64>(Text.size()));
         const bool bFlushed = !Writer->IsError() && Writer->Flush(true);
         return Writer->Close() && bFlushed;
+    }
+
+    bool ReplaceFile(const FString& Path, std::string_view Text, bool bOwnerOnly, FString* OutError)
+    {
+        auto Fail = [OutError](const char* Format, const FString& What) {
+            if (OutError)
+            {
+                *OutError = Str::Printf(Format, What.c_str());
+            }
+            return false;
+        };
+        IFileManager& FileManager = IFileManager::Get();
+        const FString Folder = FPaths::GetPath(Path);
+        if (!Folder.empty() && !FileManager.MakeDirectory(Folder, true))
+        {
+            return Fail("Cannot create %s", Folder);
+        }
+        // A name of its own per write, so two writers of one target never share a temporary file.
+        const FString TempPath = TempFiles::MakeTempFilename(Path);
+        if (!WriteDurably(TempPath, Text, bOwnerOnly))
+        {
+            FileManager.Delete(TempPath, false, true, true);
+            return Fail("Cannot write %s", Path);
+        }
+        if (!FileManager.Move(Path, TempPath, true, true))
+        {
+            FileManager.Delete(TempPath, false, true, true);
+            return Fail("Cannot replace %s", Path);
+        }
+        return true;
     }
 }
 
@@ -85,7 +118,12 @@ namespace KIVEditor
     FString PluginVersionName()
     {
         const TSharedPtr<IPlugin> Plugin = IPluginManager::Get().FindPlugin(PluginName);
-        return Plugin ? Plugin->GetDescriptor().VersionName : FString(FallbackPluginVersion);
+        return Plugin ? Plugin->GetDescriptor().VersionName : PluginBuildVersion();
+    }
+
+    FString PluginBuildVersion()
+    {
+        return BuildVersion;
     }
 
     TSharedPtr<FJsonObject> ParseJsonObject(std::string_view Text)
@@ -111,32 +149,36 @@ namespace KIVEditor
 
     bool WriteFileAtomic(const FString& Path, std::string_view Text, FString* OutError)
     {
-        auto Fail = [OutError](const char* Format, const FString& What) {
-            if (OutError)
-            {
-                *OutError = Str::Printf(Format, What.c_str());
-            }
-            return false;
-        };
-        IFileManager& FileManager = IFileManager::Get();
-        const FString Folder = FPaths::GetPath(Path);
-        if (!Folder.empty() && !FileManager.MakeDirectory(Folder, true))
-        {
-            return Fail("Cannot create %s", Folder);
-        }
-        // A name of its own per write, so two writers of one target never share a temporary file.
-        const FString TempPath = Path + "." + FGuid::NewGuid().ToString(EGuidFormats::Short) + ".tmp";
-        if (!WriteDurably(TempPath, Text))
-        {
-            FileManager.Delete(TempPath, false, true, true);
-            return Fail("Cannot write %s", Path);
-        }
-        if (!FileManager.Move(Path, TempPath, true, true))
-        {
-            FileManager.Delete(TempPath, false, true, true);
-            return Fail("Cannot replace %s", Path);
-        }
-        return true;
+        return ReplaceFile(Path, Text, false, OutError);
+    }
+
+    bool WritePrivateFileAtomic(const FString& Path, std::string_view Text, FString* OutError)
+    {
+        return ReplaceFile(Path, Text, true, OutError);
+    }
+
+    bool SavePrivateJsonFile(const FString& Path, const TSharedPtr<FJsonObject>& Object, FString* OutError)
+    {
+        return WritePrivateFileAtomic(Path, JsonToString(Object, true), OutError);
+    }
+
+    bool MakeFileOwnerOnly(const FString& Path)
+    {
+        std::error_code Error;
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, Error);
+        return !Error;
+    }
+}
+
+namespace KIVEditor
+{
+    void DeleteStaleTempFiles()
+    {
+        const FString Project = ProjectDirFull();
+        TempFiles::DeleteStaleTempFiles(Project, false);
+        TempFiles::DeleteStaleTempFiles(FPaths::Combine(Project, ".gemini"), false);
+        TempFiles::DeleteStaleTempFiles(ProjectDataDir(), true);
     }
 
     FString TruncateWithEllipsis(std::string_view Text, int32 MaxChars)

@@ -18,8 +18,10 @@ namespace KIVEditor
     FString UserDataDir(const FString& RelativePath = FString());
     // Empty when the plug-in manager does not know the plug-in.
     FString PluginBaseDir();
-    // "1.25.0" when the plug-in is not found.
+    // The plug-in descriptor's version name; the module's own build version when the plug-in is not found.
     FString PluginVersionName();
+    // The version this module was built as: "1.25.0".
+    FString PluginBuildVersion();
 
     // ---- JSON ----
     // Null unless the text is JSON with an object at its root.
@@ -30,10 +32,19 @@ namespace KIVEditor
     FString JsonToString(const TSharedPtr<FJsonObject>& Object, bool bPretty);
     // Pretty form, written atomically.
     bool SaveJsonFile(const FString& Path, const TSharedPtr<FJsonObject>& Object, FString* OutError = nullptr);
-    // Old content or new content, never a mix: writes "<path>.<short guid>.tmp" (UTF-8, no BOM),
-    // flushes it to disk, then moves it over the target, even a read-only one. OutError is set only on
-    // failure: "Cannot create <folder>", "Cannot write <path>" or "Cannot replace <path>".
+    // Old content or new content, never a mix: writes a temporary file beside the target (UTF-8, no
+    // BOM, named by TempFiles::MakeTempFilename), flushes it to disk, then moves it over the target,
+    // even a read-only one. OutError is set only on failure: "Cannot create <folder>", "Cannot write <path>" or "Cannot replace <path>".
     bool WriteFileAtomic(const FString& Path, std::string_view Text, FString* OutError = nullptr);
+    // The same for files that carry the bridge token: readable by the user alone from the first byte
+    // written (the old file's permissions do not carry over).
+    bool WritePrivateFileAtomic(const FString& Path, std::string_view Text, FString* OutError = nullptr);
+    bool SavePrivateJsonFile(const FString& Path, const TSharedPtr<FJsonObject>& Object, FString* OutError = nullptr);
+    // Leaves an existing file readable by the user alone; false when its permissions cannot be set.
+    bool MakeFileOwnerOnly(const FString& Path);
+    // Removes the temporary files of the plug-in's atomic writes that a killed editor left in the
+    // project data folder and beside the agent wiring files.
+    void DeleteStaleTempFiles();
 
     // ---- Text cuts (characters are code points) ----
     // Trimmed; when longer than MaxChars, the first MaxChars (end-trimmed) followed by "…".

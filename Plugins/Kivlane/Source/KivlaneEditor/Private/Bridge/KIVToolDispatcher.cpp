@@ -18,6 +18,7 @@ namespace
 
     struct FRoute
     {
+        const char* Row;
         bool (*Matches)(const FString& Name);
         FKIVToolResult (*Handle)(const FString& Name, FArgs Arguments);
     };
@@ -38,46 +39,68 @@ namespace
 
     // In routing order; the first row whose test accepts the name handles the call.
     const FRoute Routes[] = {
-        {KIVEditor::IsVerifyLevelToolName, KIVEditor::ExecutePieToolSync},
-        {KIVEditor::IsPieToolName, RunPieToolNow},
-        {IsEditorStateTool, KIVEditor::ExecuteEditorStateTool},
-        {[](const FString& N) { return KIVEditor::ToolNameStartsWith(N, "kiv_asset_"); }, KIVEditor::ExecuteAssetTool},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_index_search"}); },
+        {"verify_level", KIVEditor::IsVerifyLevelToolName, KIVEditor::ExecutePieToolSync},
+        {"pie_adapter", KIVEditor::IsPieToolName, RunPieToolNow},
+        {"editor_state", IsEditorStateTool, KIVEditor::ExecuteEditorStateTool},
+        {"asset", [](const FString& N) { return KIVEditor::ToolNameStartsWith(N, "kiv_asset_"); }, KIVEditor::ExecuteAssetTool},
+        {"index_search", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_index_search"}); },
          [](const FString&, FArgs A) { return KIVEditor::ExecuteIndexSearchTool(A); }},
-        {KIVEditor::IsBlueprintGraphToolName, KIVEditor::ExecuteBlueprintGraphTool},
-        {KIVEditor::IsDataToolName, KIVEditor::ExecuteDataTool},
-        {KIVEditor::IsContextLogTool, KIVEditor::HandleContextLogTool},
-        {KIVEditor::IsProductionToolName, KIVEditor::ExecuteProductionTool},
-        {KIVEditor::IsGenerationToolName, KIVEditor::ExecuteGenerationTool},
-        {KIVEditor::IsProjectMapToolName, KIVEditor::ExecuteProjectMapTool},
-        {KIVEditor::IsCodeExamplesToolName, KIVEditor::ExecuteCodeExamplesTool},
-        {KIVEditor::IsCppToolName, KIVEditor::ExecuteCppTool},
-        {KIVEditor::IsTestToolName, [](const FString&, FArgs A) { return KIVEditor::ExecuteTestTool(A); }},
-        {KIVEditor::IsNetTestToolName, [](const FString&, FArgs A) { return KIVEditor::ExecuteNetTestTool(A); }},
-        {KIVEditor::IsAIPlayerToolName, [](const FString&, FArgs A) { return KIVEditor::ExecuteAIPlayerTool(A); }},
-        {KIVEditor::IsBlueprintLintToolName, KIVEditor::ExecuteBlueprintLintTool},
-        {KIVEditor::IsGraphLayoutToolName, KIVEditor::ExecuteGraphLayoutTool},
-        {KIVEditor::IsBlueprintTextToolName, KIVEditor::ExecuteBlueprintTextTool},
-        {KIVEditor::IsBlueprintAuthoringToolName, KIVEditor::ExecuteBlueprintAuthoringTool},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_project_info"}); },
+        {"blueprint_graph", KIVEditor::IsBlueprintGraphToolName, KIVEditor::ExecuteBlueprintGraphTool},
+        {"data", KIVEditor::IsDataToolName, KIVEditor::ExecuteDataTool},
+        {"editor_context", KIVEditor::IsContextLogTool, KIVEditor::HandleContextLogTool},
+        {"production", KIVEditor::IsProductionToolName, KIVEditor::ExecuteProductionTool},
+        {"generation", KIVEditor::IsGenerationToolName, KIVEditor::ExecuteGenerationTool},
+        {"project_map", KIVEditor::IsProjectMapToolName, KIVEditor::ExecuteProjectMapTool},
+        {"code_examples", KIVEditor::IsCodeExamplesToolName, KIVEditor::ExecuteCodeExamplesTool},
+        {"cpp", KIVEditor::IsCppToolName, KIVEditor::ExecuteCppTool},
+        {"test", KIVEditor::IsTestToolName, [](const FString&, FArgs A) { return KIVEditor::ExecuteTestTool(A); }},
+        {"net_test", KIVEditor::IsNetTestToolName, [](const FString&, FArgs A) { return KIVEditor::ExecuteNetTestTool(A); }},
+        {"ai_player", KIVEditor::IsAIPlayerToolName, [](const FString&, FArgs A) { return KIVEditor::ExecuteAIPlayerTool(A); }},
+        {"blueprint_lint", KIVEditor::IsBlueprintLintToolName, KIVEditor::ExecuteBlueprintLintTool},
+        {"graph_layout", KIVEditor::IsGraphLayoutToolName, KIVEditor::ExecuteGraphLayoutTool},
+        {"blueprint_text", KIVEditor::IsBlueprintTextToolName, KIVEditor::ExecuteBlueprintTextTool},
+        {"blueprint_authoring", KIVEditor::IsBlueprintAuthoringToolName, KIVEditor::ExecuteBlueprintAuthoringTool},
+        {"project_info", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_project_info"}); },
          [](const FString&, FArgs A) { return KIVCoreTools::ProjectInfo(A); }},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_assets_search"}); },
+        {"assets_search", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_assets_search"}); },
          [](const FString&, FArgs A) { return KIVCoreTools::AssetsSearch(A); }},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_python", "kiv_python_validate"}); },
+        {"python", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_python", "kiv_python_validate"}); },
          KIVEditor::ExecutePythonTool},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_console"}); },
+        {"console", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_console"}); },
          [](const FString&, FArgs A) { return KIVCoreTools::Console(A); }},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_mcp_control"}); },
+        {"mcp_control", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_mcp_control"}); },
          [](const FString&, FArgs A) { return KIVCoreTools::McpControl(A); }},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_blueprint_inspect"}); },
+        {"blueprint_inspect", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_blueprint_inspect"}); },
          [](const FString&, FArgs A) { return KIVEditor::ExecuteBlueprintInspectTool(A); }},
-        {[](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_blueprint_edit"}); },
+        {"blueprint_edit", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_blueprint_edit"}); },
          [](const FString&, FArgs A) { return KIVEditor::ExecuteBlueprintEditTool(A); }},
     };
+
+    const FRoute* FindRoute(const FString& Name)
+    {
+        for (const FRoute& Route : Routes)
+        {
+            if (Route.Matches(Name))
+            {
+                return &Route;
+            }
+        }
+        return nullptr;
+    }
 }
 
 namespace KIVEditor
 {
+    const char* DispatchRowOf(const FString& ToolName)
+    {
+        if (IsLibraryToolName(ToolName))
+        {
+            return "library";
+        }
+        const FRoute* Route = FindRoute(ToolName);
+        return Route ? Route->Row : "unknown";
+    }
+
     FKIVToolResult DispatchTool(const FString& ToolName, const TSharedPtr<FJsonObject>& Arguments)
     {
         if (IsLibraryToolName(ToolName))
@@ -87,13 +110,7 @@ namespace KIVEditor
         UE_LOG(LogTemp, Display, "KIV tool begin: %s asset=%s operation=%s", ToolName.c_str(),
                GetStringArg(Arguments, "asset", FString()).c_str(),
                GetStringArg(Arguments, "operation", FString()).c_str());
-        for (const FRoute& Route : Routes)
-        {
-            if (Route.Matches(ToolName))
-            {
-                return Route.Handle(ToolName, Arguments);
-            }
-        }
-        return BuildToolErrorResult("Unknown tool");
+        const FRoute* Route = FindRoute(ToolName);
+        return Route ? Route->Handle(ToolName, Arguments) : BuildToolErrorResult("Unknown tool");
     }
 }

@@ -5,6 +5,11 @@
 
 namespace KIVEditor
 {
+    // The row of the routing order that handles the name: "library", the family rows ("verify_level",
+    // "pie_adapter" (the Play In Editor tools answered at once), "editor_state", "asset", ...), the
+    // core tools by name ("project_info", "python", "blueprint_edit", ...), or "unknown".
+    const char* DispatchRowOf(const FString& ToolName);
+
     // Game thread, after every guard of the executor. "Unknown tool" for a name no family claims.
     FKIVToolResult DispatchTool(const FString& ToolName, const TSharedPtr<FJsonObject>& Arguments);
 }

@@ -1,7 +1,6 @@
 #include "Placeholders/KIVModuleServices.h"
 
 #include "Bridge/KIVSettings.h"
-#include "KIVLog.h"
 
 namespace KIVEditor
 {
@@ -67,11 +66,6 @@ namespace KIVEditor
         {
             UE_LOG(LogKivlane, Warning, "Kivlane: the crash watchdog is not available in this build of Kivlane.");
         }
-    }
-
-    void RestartEditor()
-    {
-        UE_LOG(LogKivlane, Warning, "Kivlane: restart Unreal Editor by hand; this editor cannot restart itself.");
     }
 
     void RegisterMemoryPanel() {}

@@ -70,10 +70,6 @@ namespace KIVEditor
     // Starts the crash watchdog, or tells a running one not to restart the editor.
     void SetCrashRestartEnabled(bool bEnabled);
 
-    // ---- Engine editor facilities the stand-in does not offer yet ----
-    // Restarts the editor without a prompt.
-    void RestartEditor();
-
     // ---- Knowledge panels ----
     void RegisterMemoryPanel();
     void UnregisterMemoryPanel();

@@ -11,6 +11,11 @@ namespace KIVEditor
     {
         return {};
     }
+
+    TArray<FKIVSkillPack> ListSkillPacks()
+    {
+        return {};
+    }
 }
 
 namespace KIVCoding

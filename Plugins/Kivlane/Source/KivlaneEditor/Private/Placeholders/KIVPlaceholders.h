@@ -6,12 +6,22 @@
 // The connectors are built: ConnectorInstructions and SyncGeminiConnectorServers live there.
 #include "Runner/KIVConnectorEntries.h"
 
+// One installed skill pack as the agent-skill system takes it.
+struct FKIVSkillPack
+{
+    FString Name;
+    FString Description;
+    FString Instructions;
+};
+
 namespace KIVEditor
 {
     // Project knowledge: the live-content prompt under a key; empty without live content.
     FString LivePrompt(const FString& Key);
     // Project knowledge: names of the installed skills; none yet.
     TArray<FString> ListSkillNames();
+    // Project knowledge: the installed skill packs; none yet.
+    TArray<FKIVSkillPack> ListSkillPacks();
 }
 
 namespace KIVCoding

@@ -16,10 +16,10 @@ namespace
     const char* const SessionsFile = "sessions.json";
     constexpr size_t MaxIdLength = 128;
 
-    bool SetOwnerOnly(const FString& Path, std::filesystem::perms Permissions)
+    bool SetOwnerOnly(const FString& Path)
     {
         std::error_code Error;
-        std::filesystem::permissions(Path, Permissions, std::filesystem::perm_options::replace, Error);
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, Error);
         return !Error;
     }
 }
@@ -38,13 +38,7 @@ namespace KIVEditor
 
     bool MakePrivateRunFolder(const FString& Folder)
     {
-        return IFileManager::Get().MakeDirectory(Folder, true) && SetOwnerOnly(Folder, std::filesystem::perms::owner_all);
-    }
-
-    bool SavePrivateJsonFile(const FString& Path, const TSharedPtr<FJsonObject>& Object, FString* OutError)
-    {
-        using std::filesystem::perms;
-        return SaveJsonFile(Path, Object, OutError) && SetOwnerOnly(Path, perms::owner_read | perms::owner_write);
+        return IFileManager::Get().MakeDirectory(Folder, true) && SetOwnerOnly(Folder);
     }
 
     void DeleteRunMcpFiles(const FString& RunFolder)

@@ -25,8 +25,6 @@ namespace KIVEditor
     // Creates the folder readable by the user alone: the agent configuration files in it may carry
     // tokens.
     bool MakePrivateRunFolder(const FString& Folder);
-    // Saves an agent configuration file (indented, atomically) readable by the user alone.
-    bool SavePrivateJsonFile(const FString& Path, const TSharedPtr<FJsonObject>& Object, FString* OutError = nullptr);
     // The three per-run MCP files; missing files are no error.
     void DeleteRunMcpFiles(const FString& RunFolder);
 

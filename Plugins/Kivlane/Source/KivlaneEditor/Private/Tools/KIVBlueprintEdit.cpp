@@ -5,6 +5,7 @@
 #include "Bridge/KIVSafety.h"
 #include "Bridge/KIVToolArgs.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Files/Paths.h"
 #include "Core/Text/Str.h"
 #include "Editor/World/ActorComponent.h"
 #include "Graph/Blueprint/Blueprint.h"
@@ -34,6 +35,9 @@ namespace
     const char* const Modified = "Modified. Compile, validate, then save.";
     const char* const AssetExists = "Asset already exists";
     const char* const InvalidPackagePath = "Invalid asset package path";
+    const char* const AssetNameTooLong = "Asset name too long: its package file name must fit in 255 bytes";
+    // The longest file name the file systems the editor saves to accept.
+    constexpr size_t MaxFileNameBytes = 255;
     const char* const ParentNotBlueprintable = "Parent class does not support Blueprint creation";
     const char* const CreationFailed = "Blueprint creation failed";
     const char* const UnknownOperation = "Unknown Blueprint operation";
@@ -114,6 +118,35 @@ namespace
 
     // ---- create ----
 
+    // The package of a new Blueprint, given as its package path or as the object path the tool's other
+    // operations take (/Game/X/BP_Door.BP_Door, whose object name must repeat the package's last name);
+    // empty when neither.
+    FString NewBlueprintPackage(const FString& Asset)
+    {
+        const size_t Dot = Asset.find('.', Asset.rfind('/') + 1);
+        if (Dot == FString::npos)
+        {
+            return Asset;
+        }
+        const FString Package = Asset.substr(0, Dot);
+        return Asset.substr(Dot + 1) == FPackageName::GetLongPackageAssetName(Package) ? Package : FString();
+    }
+
+    // Checked before anything is created, so a name the package file cannot carry never leaves a
+    // Blueprint in memory that no save can keep.
+    const char* SaveRefusal(const FString& Package)
+    {
+        const bool bControl = std::any_of(Package.begin(), Package.end(),
+                                          [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; });
+        if (bControl || !FPackageName::IsValidLongPackageName(Package))
+        {
+            return InvalidPackagePath;
+        }
+        const FString File = FPaths::GetCleanFilename(
+            FPackageName::LongPackageNameToFilename(Package, FPackageName::GetAssetPackageExtension()));
+        return File.size() > MaxFileNameBytes ? AssetNameTooLong : nullptr;
+    }
+
     FEditOutcome CreateBlueprint(const FString& Asset, const UBlueprint* Existing,
                                  const TSharedPtr<FJsonObject>& Arguments)
     {
@@ -128,9 +161,14 @@ namespace
         {
             return Refuse(AssetExists);
         }
-        if (!FPackageName::IsValidLongPackageName(Asset))
+        const FString Package = NewBlueprintPackage(Asset);
+        if (Package.empty())
         {
             return Refuse(InvalidPackagePath);
+        }
+        if (const char* Unsavable = SaveRefusal(Package))
+        {
+            return Refuse(Unsavable);
         }
         const bool bInterface = Str::EqualsIgnoreCase(Arg(Arguments, "kind"), "interface");
         UClass* Parent = bInterface
@@ -142,7 +180,7 @@ namespace
             return Refuse(ParentNotBlueprintable);
         }
         UBlueprint* Blueprint = FKismetEditorUtilities::CreateBlueprint(
-            Parent, CreatePackage(Asset), FName(FPackageName::GetLongPackageAssetName(Asset)),
+            Parent, CreatePackage(Package), FName(FPackageName::GetLongPackageAssetName(Package)),
             bInterface ? BPTYPE_Interface : BPTYPE_Normal, UBlueprint::StaticClass(),
             UBlueprintGeneratedClass::StaticClass());
         if (!Blueprint)

@@ -2,10 +2,13 @@
 
 #include "Bridge/KIVToolArgs.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Async/TaskGraph.h"
 #include "Core/Text/Str.h"
 #include "KIVSessionHealth.h"
 #include "Placeholders/KIVCodingPreflight.h"
+#include "Python/IPythonScriptPlugin.h"
 #include "Python/PythonScriptTypes.h"
+#include "Tools/KIVPythonTimeLimit.h"
 
 #include <optional>
 
@@ -21,6 +24,9 @@ namespace
     const char* const CodeTooLong = "Python code exceeds limit";
     const char* const BadApiList = "requiredApis must be an array of at most 64 names";
     const char* const BadApiEntry = "requiredApis entries must be strings";
+    const char* const TimeLimitMessage =
+        "The script ran longer than %d seconds and was stopped: the editor waits while Python runs. Split the "
+        "work into shorter scripts.";
     const char* const RecordingWarning =
         "Failure history could not be updated. Inspect the actual outcome before retrying.";
 
@@ -62,16 +68,18 @@ namespace
         return Command;
     }
 
-    // The result text and every log line; an error line makes the run a failure.
+    // The result text and every log line; an error line makes the run a failure. A failed run's result
+    // text is its traceback, which the log already holds line by line: it is given once.
     FString CollectOutput(const FPythonCommandEx& Command, bool& bInOutSucceeded)
     {
-        FString Output = Command.CommandResult;
+        FString Log;
         for (const FPythonLogOutputEntry& Entry : Command.LogOutput)
         {
-            Output += "\n" + Entry.Output;
+            Log += "\n" + Entry.Output;
             bInOutSucceeded = bInOutSucceeded && Entry.Type != EPythonLogOutputType::Error;
         }
-        return Output;
+        const bool bRepeated = !Command.CommandResult.empty() && Str::Contains(Log, Command.CommandResult);
+        return bRepeated ? Log : Command.CommandResult + Log;
     }
 
     FString CapOutput(const FString& Output)
@@ -109,21 +117,44 @@ namespace
         return Answer(Verdict, false);
     }
 
+    bool ExecuteWithinTimeLimit(FPythonCommandEx& Command, bool& bOutNativeFault, FString& OutMessage,
+                                bool& bOutTimedOut)
+    {
+        IPythonScriptPlugin* Plugin = IsInGameThread() ? IPythonScriptPlugin::Get() : nullptr;
+        if (!Plugin)
+        {
+            return KIVSessionHealth::ExecutePython(Command, bOutNativeFault, OutMessage);
+        }
+        const FKIVPythonTimeLimit Limit(*Plugin);
+        const bool bSucceeded = KIVSessionHealth::ExecutePython(Command, bOutNativeFault, OutMessage);
+        bOutTimedOut = Limit.Expired();
+        if (bOutTimedOut)
+        {
+            OutMessage = Str::Printf(TimeLimitMessage, Limit.LimitSeconds());
+        }
+        return bSucceeded && !bOutTimedOut;
+    }
+
     FKIVToolResult Run(const FString& Code)
     {
         FPythonCommandEx Command = MakeCommand(Code);
         bool bNativeFault = false;
+        bool bTimedOut = false;
         FString Message;
-        bool bSucceeded = KIVSessionHealth::ExecutePython(Command, bNativeFault, Message);
+        bool bSucceeded = ExecuteWithinTimeLimit(Command, bNativeFault, Message, bTimedOut);
         if (bNativeFault)
         {
             return NativeFault(Message);
         }
-        if (!bSucceeded && !Message.empty())
+        if (!bSucceeded && !Message.empty() && !bTimedOut)
         {
             return NotRun(Message);
         }
-        const FString Output = CollectOutput(Command, bSucceeded);
+        FString Output = CollectOutput(Command, bSucceeded);
+        if (bTimedOut)
+        {
+            Output += "\n" + Message;
+        }
         TSharedPtr<FJsonObject> Outcome = KIVCoding::RecordOutcome(Code, bSucceeded, Output);
         if (!Outcome)
         {
@@ -139,6 +170,11 @@ namespace
         Outcome->SetBoolField("executed", true);
         Outcome->SetStringField("stage", "execution");
         Outcome->SetStringField("output", CapOutput(Output));
+        if (bTimedOut)
+        {
+            Outcome->SetStringField("error_code", "PYTHON_TIME_LIMIT");
+            Outcome->SetStringField("error_message", Message);
+        }
         return Answer(Outcome, bSucceeded);
     }
 }
