@@ -1,6 +1,7 @@
 // The built-in tests of the bridge's safety rules, run from the editor's automation window: the
 // pin-type rule that keeps a damaging real type away from the compiler, and the native-fault latch
 // that stops automation for the rest of a damaged session.
+#include "Assets/KIVPinTypeJson.h"
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVSafety.h"
 #include "Bridge/KIVToolExecutor.h"
@@ -17,7 +18,6 @@
 #include "KIVSessionHealth.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
-#include "Placeholders/KIVBlueprintServices.h"
 #include "Placeholders/KIVCodingPreflight.h"
 #include "Python/PythonScriptTypes.h"
 

@@ -1,10 +1,10 @@
 #include "Placeholders/KIVModuleServices.h"
 
 #include "Bridge/KIVSettings.h"
+#include "KIVLog.h"
 
 namespace KIVEditor
 {
-
     void StartAssetIndex() {}
     void StopAssetIndex() {}
     FSimpleMulticastDelegate& OnLiveContentChanged()

@@ -10,7 +10,6 @@
 
 namespace KIVEditor
 {
-
     // ---- Project knowledge ----
     void StartAssetIndex();
     void StopAssetIndex();
