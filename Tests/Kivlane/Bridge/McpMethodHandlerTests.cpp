@@ -203,7 +203,7 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
         {"kiv_test", {}, "test", "-", "test runner tools"},
         {"kiv_cpp_write", {}, "cpp", "-", "C++ agent tools"},
         {"kiv_cpp_inspect", Inspector(), "dispatcher", "cpp", "C++ agent tools"},
-        {"kiv_asset_save", {}, "dispatcher", "asset", "asset and data tools"},
+        {"kiv_enhanced_input", {}, "dispatcher", "data", "data tools"},
         {"kiv_library_search", {}, "dispatcher", "library", "project knowledge tools"},
     };
     for (const FCase& Case : Cases)
@@ -222,6 +222,8 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
     }
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_blueprint_edit"), "dispatcher");
     EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_blueprint_edit"), "blueprint_edit");
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_asset_save"), "dispatcher");
+    EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_asset_save"), "asset");
     EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_nothing"), "unknown");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("list_toolsets"), "dispatcher") << "no engine tool of that name yet";
     LoadEngineMcp().RegisterTool(MakeShared<FRecordingTool>("list_toolsets"));

@@ -70,6 +70,12 @@ bool FHttpConnection::IsEvictable() const
 
 void FHttpConnection::Enter(EState NewState)
 {
+    // Closed is final: a write or read that completes after an eviction or a stop must not revive the
+    // connection, or its second Close would unlink it from the listener twice.
+    if (Current == EState::Closed)
+    {
+        return;
+    }
     Current = NewState;
     Since = std::chrono::steady_clock::now();
 }
