@@ -42,6 +42,7 @@ TEST_F(KivlaneBridgeAutomation, NativeFaultLatchRunsInADisposableHostOnly)
     const TArray<FAutomationTestInfo> Tests = FAutomationTestFramework::Get().GetMatchingTests("Kivlane.Stability.NativeFaultLatch");
     ASSERT_EQ(Tests.size(), 1u);
     const FAutomationTestRunResult Skipped = FAutomationRunner::RunTest(Tests.front(), FAutomationRunOptions());
+    EXPECT_EQ(Skipped.Result, EAutomationTestResult::Skipped);
     ASSERT_FALSE(Skipped.ExecutionInfo.Entries.empty());
     EXPECT_EQ(Skipped.ExecutionInfo.Entries.front().Event.Message,
               "Skipped: requires a disposable host with -KIVIsolatedFaultTest.");

@@ -122,7 +122,7 @@ bool FKIVSessionFaultTest::RunTest(const FString&)
     // The latch cannot be cleared: only a host started to be thrown away may set it.
     if (!FParse::Param(FCommandLine::Get(), IsolatedSwitch))
     {
-        AddInfo(NeedsIsolatedHost);
+        MarkSkipped(NeedsIsolatedHost);
         return true;
     }
     TestFalse("a fresh process is healthy", KIVSessionHealth::RequiresRestart());
