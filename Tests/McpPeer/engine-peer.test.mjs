@@ -1,0 +1,138 @@
+// Starts the windowless editor on a throw-away project and speaks to the engine's own MCP server with the
+// official MCP TypeScript SDK client: the server lists the toolset tools and the registry tools the plug-in
+// bridged onto it, and both kinds answer.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { Client } from '@modelcontextprotocol/sdk/client/index.js';
+import { StreamableHTTPClientTransport } from '@modelcontextprotocol/sdk/client/streamableHttp.js';
+
+const sourceRoot = process.env.KIV_SOURCE_ROOT ?? resolve(import.meta.dirname, '../..');
+const binDir = process.env.KIV_BIN_DIR ?? join(sourceRoot, 'build/test/bin');
+
+// A loopback port the system just handed out, so parallel editors never meet on one.
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// A project that enables the plug-in, with a bridge record whose ports (the bridge's and the engine
+// server's) are free.
+async function makeProject(root) {
+  const project = join(root, 'Project');
+  mkdirSync(join(project, '.kivlane'), { recursive: true });
+  writeFileSync(join(project, 'Engine.uproject'),
+    JSON.stringify({ FileVersion: 3, Plugins: [{ Name: 'Kivlane', Enabled: true }] }));
+  writeFileSync(join(project, '.kivlane', 'bridge.json'), JSON.stringify({
+    version: 2, port: await freePort(), epicPort: await freePort(),
+    token: '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef',
+  }));
+  return project;
+}
+
+// Starts the editor and resolves once its bridge serves.
+function startEditor(projectFile, userData) {
+  const editor = spawn(join(binDir, 'DazadiRazeva-Cmd'), [projectFile, '-unattended', '-nullrhi'], {
+    env: { ...process.env, KIVLANE_DATA: userData },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  const serving = new Promise((done, fail) => {
+    const timer = setTimeout(() => fail(new Error(`no bridge in 60 s:\n${output}`)), 60000);
+    const scan = chunk => {
+      output += chunk;
+      if (/Kivlane: bridge on http:\/\/127\.0\.0\.1:\d+\/mcp/.test(output)) { clearTimeout(timer); done(); }
+    };
+    editor.stdout.on('data', scan);
+    editor.stderr.on('data', scan);
+    editor.on('exit', code => { clearTimeout(timer); fail(new Error(`editor exited (${code}):\n${output}`)); });
+  });
+  const exited = new Promise(done => editor.on('exit', (code, signal) => done({ code, signal })));
+  return { editor, serving, exited, log: () => output };
+}
+
+// Faults of the transport's own requests (the stream probe after initialized) land in `errors`.
+async function connect(url, headers, errors) {
+  const client = new Client({ name: 'kivlane-engine-peer-test', version: '1.0.0' });
+  client.onerror = error => errors.push(String(error));
+  await client.connect(new StreamableHTTPClientTransport(new URL(url), { requestInit: { headers } }));
+  return client;
+}
+
+test('the official MCP client speaks to the engine server', { timeout: 120000 }, async () => {
+  const root = mkdtempSync(join(tmpdir(), 'kiv-mcp-engine-'));
+  const project = await makeProject(root);
+  const run = startEditor(join(project, 'Engine.uproject'), join(root, 'UserData'));
+  try {
+    await run.serving;
+    const record = JSON.parse(readFileSync(join(project, '.kivlane', 'bridge.json'), 'utf8'));
+    const errors = [];
+
+    // The plug-in keeps the engine's server from starting by itself; an agent starts it through the bridge,
+    // on the port the bridge record names.
+    const bridge = await connect(`http://127.0.0.1:${record.port}/mcp`, { Authorization: `Bearer ${record.token}` }, errors);
+    const started = await bridge.callTool({ name: 'kiv_mcp_control', arguments: { action: 'start' } });
+    assert.notEqual(started.isError, true, started.content[0].text);
+    await bridge.close();
+
+    const client = await connect(`http://127.0.0.1:${record.epicPort}/mcp`, {}, errors);
+    assert.equal(client.getServerVersion().name, 'DazadiRazeva');
+
+    const { tools } = await client.listTools();
+    const names = tools.map(tool => tool.name);
+    for (const expected of ['list_toolsets', 'describe_toolset', 'call_tool', 'deep_research']) {
+      assert.ok(names.includes(expected), `${expected} in ${JSON.stringify(names)}`);
+    }
+    for (const tool of tools) {
+      assert.equal(tool.inputSchema.type, 'object', tool.name);
+    }
+
+    // Every registered toolset describes its functions with object schemas.
+    const listed = await client.callTool({ name: 'list_toolsets', arguments: {} });
+    assert.notEqual(listed.isError, true, listed.content[0].text);
+    const { toolsets } = JSON.parse(listed.content[0].text);
+    assert.ok(Array.isArray(toolsets), listed.content[0].text);
+    for (const toolset of toolsets) {
+      const described = await client.callTool({ name: 'describe_toolset', arguments: { toolset: toolset.name } });
+      assert.notEqual(described.isError, true, described.content[0].text);
+      const { tools: functions } = JSON.parse(described.content[0].text);
+      assert.equal(functions.length, toolset.toolCount, toolset.name);
+      for (const fn of functions) {
+        assert.equal(fn.inputSchema.type, 'object', `${toolset.name}.${fn.name}`);
+      }
+    }
+    // The engine's own skill toolset is the one toolset every editor has: one of its functions through call_tool.
+    assert.ok(toolsets.some(toolset => toolset.name === 'AgentSkillToolset'), listed.content[0].text);
+    const skills = await client.callTool({ name: 'call_tool', arguments: { toolset: 'AgentSkillToolset', tool: 'ListSkills', arguments: {} } });
+    assert.notEqual(skills.isError, true, skills.content[0].text);
+    // The throw-away project has no skill packs.
+    assert.deepEqual(JSON.parse(skills.content[0].text), []);
+    const unknown = await client.callTool({ name: 'call_tool', arguments: { toolset: 'NoSuchToolset', tool: 'Anything' } });
+    assert.equal(unknown.isError, true);
+    assert.equal(unknown.content[0].text, 'Unknown toolset: NoSuchToolset');
+
+    // A registry tool that cannot work in this build says so as a failed call, never as a success.
+    const research = await client.callTool({ name: 'deep_research', arguments: { action: 'search', query: 'heightmaps' } });
+    assert.equal(research.isError, true);
+    assert.deepEqual(JSON.parse(research.content[0].text), {
+      success: false, error: 'NOT_AVAILABLE', message: 'Web research is not available in this build of Kivlane.',
+    });
+    assert.deepEqual(errors, []);
+    await client.close();
+  } finally {
+    run.editor.kill('SIGINT');
+    const { code } = await run.exited;
+    rmSync(root, { recursive: true, force: true });
+    assert.equal(code, 0, run.log());
+  }
+});
