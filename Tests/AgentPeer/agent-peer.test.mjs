@@ -93,7 +93,11 @@ const vendors = {
         '[feedback]', 'enabled = false',
         '[features]', 'plugins = false', 'remote_plugin = false', 'apps = false', '',
       ].join('\n'));
-      return { CODEX_HOME: codexHome, CODEX_API_KEY: 'sk-peer-test' };
+      // Codex judges its home against the system's temporary folder; a checkout under /tmp would put the
+      // build tree there, so Codex gets a temporary folder of the test's own.
+      const temporary = join(world.root, 'Tmp');
+      mkdirSync(temporary, { recursive: true });
+      return { CODEX_HOME: codexHome, CODEX_API_KEY: 'sk-peer-test', TMPDIR: temporary };
     },
   },
   gemini: {
