@@ -17,6 +17,7 @@
 #include "Objects/Packages/PackageTools.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
+#include "Placeholders/KIVRunnerPlaceholders.h"
 #include "Process/ShellLaunch.h"
 #include "Runner/KIVRunnerTexts.h"
 #include "UI/Framework/Dialogs/MessageDialog.h"
@@ -68,11 +69,6 @@ namespace
     }
 
     constexpr std::string_view RevertibleFolders[] = {"Content/", "Config/", "Source/"};
-
-    bool IsPlaySessionActiveOrPending()
-    {
-        return GEditor && (GEditor->PlayWorld || GEditor->IsPlaySessionRequestQueued());
-    }
 
     UPackage* LoadedPackage(const FString& PackageName)
     {
@@ -133,7 +129,7 @@ bool FKIVCheckpointChange::CanRevert(FString& OutReason) const
     {
         OutReason = Msg::Level.Get();
     }
-    else if (IsPlaySessionActiveOrPending())
+    else if (KIVEditor::IsPlaySessionActiveOrRequested())
     {
         OutReason = Msg::StopPie.Get();
     }
