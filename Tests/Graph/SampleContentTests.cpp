@@ -10,10 +10,10 @@
 #include "Objects/Reflection/Property.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
+#include "Support/TestSourceTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -31,12 +31,7 @@ namespace
 
 TEST(SampleContent, EveryAssetLoadsAndTheMapHoldsItsActors)
 {
-    const char* Source = std::getenv("KIV_SOURCE_ROOT");
-    if (!Source)
-    {
-        GTEST_SKIP() << "KIV_SOURCE_ROOT is not set";
-    }
-    FPaths::SetProjectFilePath(FString(Source) + "/Samples/KivSample/KivSample.uproject");
+    FPaths::SetProjectFilePath((KivTest::SourceRoot() / "Samples/KivSample/KivSample.uproject").string());
 
     TArray<FAssetData> Assets;
     IAssetRegistry::Get().GetAssetsByPath("/Game", Assets, true, true);

@@ -1,10 +1,10 @@
 // The editor program itself, started as a child process on a copy of the sample project.
 #include "Core/Platform/PlatformMisc.h"
 #include "Support/HostProcess.h"
+#include "Support/TestSourceTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,16 +51,11 @@ namespace
     protected:
         void SetUp() override
         {
-            const char* SourceRoot = std::getenv("KIV_SOURCE_ROOT");
-            if (!SourceRoot)
-            {
-                GTEST_SKIP() << "KIV_SOURCE_ROOT is set by ctest";
-            }
             // The build puts the programs beside the test programs.
             Program = fs::path(FPlatformMisc::ExecutableDir()) / "DazadiRazeva-Cmd";
             Project = fs::temp_directory_path() / ("kiv-host-sample-" + std::to_string(::getpid()));
             fs::remove_all(Project);
-            fs::copy(fs::path(SourceRoot) / "Samples/KivSample", Project, fs::copy_options::recursive);
+            fs::copy(KivTest::SourceRoot() / "Samples/KivSample", Project, fs::copy_options::recursive);
         }
         void TearDown() override
         {

@@ -2,10 +2,10 @@
 // serves the bridge and the other leaves the tools to it, every time.
 #include "Core/Platform/PlatformMisc.h"
 #include "Support/HostProcess.h"
+#include "Support/TestSourceTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,15 +51,10 @@ namespace
 
 TEST(FKivlaneBridgeLockProcesses, TwoEditorsStartedTogetherServeOnce)
 {
-    const char* SourceRoot = std::getenv("KIV_SOURCE_ROOT");
-    if (!SourceRoot)
-    {
-        GTEST_SKIP() << "KIV_SOURCE_ROOT is set by ctest";
-    }
     const fs::path Program = fs::path(FPlatformMisc::ExecutableDir()) / "DazadiRazeva-Cmd";
     const fs::path Project = fs::temp_directory_path() / ("kiv-bridge-race-" + std::to_string(::getpid()));
     fs::remove_all(Project);
-    fs::copy(fs::path(SourceRoot) / "Samples/KivSample", Project, fs::copy_options::recursive);
+    fs::copy(KivTest::SourceRoot() / "Samples/KivSample", Project, fs::copy_options::recursive);
     const fs::path UserData = Project / "UserData";
     const FScopedUserData UserDataForChildren(UserData);
     for (int Round = 0; Round < Rounds; ++Round)

@@ -7,6 +7,7 @@
 #include "KivlaneSkills.h"
 #include "Objects/UObject/Class.h"
 #include "Objects/UObject/ObjectGlobals.h"
+#include "Support/TestSourceTree.h"
 
 #include <filesystem>
 
@@ -14,11 +15,6 @@ using KivlaneBridgePluginInitScript = FPythonBridgeTest;
 
 TEST_F(KivlaneBridgePluginInitScript, RegistersTheExportedSkillPacks)
 {
-    const char* SourceRoot = std::getenv("KIV_SOURCE_ROOT");
-    if (!SourceRoot)
-    {
-        GTEST_SKIP() << "KIV_SOURCE_ROOT is set by ctest";
-    }
     EXPECT_EQ(UKivlaneSkills::StaticClass(), FindObject<UClass>(nullptr, "/Script/KivlaneEditor.KivlaneSkills"));
     EXPECT_EQ(UKivlaneSkills::ExportSkills(), "[]") << "no skill pack is installed in this build";
 
@@ -30,7 +26,7 @@ TEST_F(KivlaneBridgePluginInitScript, RegistersTheExportedSkillPacks)
     AddProjectPlugin("Kivlane", true);
     const FString Script = ProjectPath("Plugins/Kivlane/Content/Python/init_unreal.py");
     std::filesystem::create_directories(std::filesystem::path(Script).parent_path());
-    std::filesystem::copy_file(FString(SourceRoot) + "/Plugins/Kivlane/Content/Python/init_unreal.py", Script);
+    std::filesystem::copy_file(KivTest::SourceRoot() / "Plugins/Kivlane/Content/Python/init_unreal.py", Script);
     KIVEditor::RunPluginInitScript();
     EXPECT_EQ(Log.Count("Kivlane: 0 skill pack(s) registered.", "LogPython"), 1);
     EXPECT_EQ(Log.Count("Error", "LogPython"), 0);

@@ -1,10 +1,10 @@
 #include "CheckpointTestSupport.h"
 
-#include "Bridge/KIVSettings.h"
 #include "Context/KIVWholeRestore.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Ticker/EngineLoop.h"
 #include "Process/PlatformProcess.h"
+#include "Support/TestSourceTree.h"
 
 #include <sys/stat.h>
 
@@ -163,11 +163,9 @@ TEST(KivRestorePowerShell, MatchesTheGoldenTextWithQuotesDoubled)
     Values.RunDir = "C:/Users/O'Neil/My Game/.kivlane/runs/r1";
     Values.EditorPath = "C:/Program Files/Editor/Editor.exe";
     Values.ProjectFile = "C:/Users/O'Neil/My Game/MyGame.uproject";
-    // The golden text is the English one, whatever language a user settings file nearby asks for.
-    KIVEditor::SetUiLanguageOverride("en");
     const FString Script = KIVEditor::BuildRestorePowerShellScript(Values);
-    KIVEditor::SetUiLanguageOverride(FString());
-    std::ifstream Golden(std::filesystem::path(__FILE__).parent_path() / "Data" / "restore.ps1.golden", std::ios::binary);
+    std::ifstream Golden(KivTest::SourceRoot() / "Tests/Kivlane/Context/Data/restore.ps1.golden", std::ios::binary);
+    ASSERT_TRUE(Golden) << "the golden text is missing";
     std::ostringstream Expected;
     Expected << Golden.rdbuf();
     EXPECT_EQ(Script, Expected.str());

@@ -10,6 +10,7 @@
 #include "Core/Time/Clock.h"
 #include "Runner/KIVRunEvent.h"
 #include "Runner/KIVStreamState.h"
+#include "Support/TestSourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -59,26 +60,9 @@ namespace KIVRunnerTest
         return EventLines(Events);
     }
 
-    inline std::filesystem::path SourceRoot()
-    {
-        const FString Root = FPlatformMisc::GetEnvironmentVariable("KIV_SOURCE_ROOT");
-        if (!Root.empty())
-        {
-            return std::filesystem::path(Root);
-        }
-        // A cache-friendly build names this file relative to the build folder, which holds bin/ with this
-        // program: resolve it from there, not from wherever the program was started.
-        std::filesystem::path Here(__FILE__);
-        if (Here.is_relative())
-        {
-            Here = std::filesystem::path(FPlatformMisc::ExecutablePath()).parent_path().parent_path() / Here;
-        }
-        return Here.lexically_normal().parent_path().parent_path().parent_path().parent_path();
-    }
-
     inline std::filesystem::path DataFile(const char* Name)
     {
-        return SourceRoot() / "Tests/Kivlane/Runner/Data" / Name;
+        return KivTest::SourceRoot() / "Tests/Kivlane/Runner/Data" / Name;
     }
 
     inline std::vector<std::string> ReadLines(const std::filesystem::path& Path)

@@ -60,7 +60,7 @@ namespace KIVRunnerTest
             ProjectDir = Temp / "Project";
             WriteFile(ProjectDir + "/KivTest.uproject", "{\"FileVersion\": 3}");
             FPaths::SetProjectFilePath(ProjectDir + "/KivTest.uproject");
-            IPluginManager::Get().AddPluginSearchDirectory((SourceRoot() / "Plugins").string());
+            IPluginManager::Get().AddPluginSearchDirectory((KivTest::SourceRoot() / "Plugins").string());
             IPluginManager::Get().RefreshPluginsList();
             FClock::Get().SetReal();
             KIVEditor::SetUiLanguageOverride("en");

@@ -4,6 +4,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Modules/PluginManager.h"
 #include "Core/Platform/PlatformMisc.h"
+#include "Support/TestSourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
         WriteFile(ProjectDir + "/TestGame.uproject", "{\n\t\"FileVersion\": 3,\n\t\"EngineAssociation\": \"5.8\"\n}");
         FPaths::SetProjectFilePath(ProjectDir + "/TestGame.uproject");
         // The repository's plug-in, found as the editor finds it.
-        IPluginManager::Get().AddPluginSearchDirectory((SourceRoot() / "Plugins").string());
+        IPluginManager::Get().AddPluginSearchDirectory((KivTest::SourceRoot() / "Plugins").string());
         IPluginManager::Get().RefreshPluginsList();
     }
 
@@ -35,13 +36,6 @@ protected:
         std::error_code Ignored;
         std::filesystem::permissions(Root, std::filesystem::perms::owner_all, Ignored);
         std::filesystem::remove_all(Root, Ignored);
-    }
-
-    // This header's path is relative to the build folder, the one above the test program's.
-    static std::filesystem::path SourceRoot()
-    {
-        const std::filesystem::path Header = std::filesystem::path(FPlatformMisc::ExecutableDir()) / ".." / __FILE__;
-        return Header.lexically_normal().parent_path().parent_path().parent_path().parent_path();
     }
 
     FString ProjectPath(const FString& Relative) const { return ProjectDir + "/" + Relative; }
