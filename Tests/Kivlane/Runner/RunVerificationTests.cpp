@@ -4,6 +4,9 @@
 #include "Core/Files/FileManager.h"
 #include "Core/Time/DateTime.h"
 #include "Core/Time/Timespan.h"
+#include "Editor/World/Actor.h"
+#include "Graph/Blueprint/Blueprint.h"
+#include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
 #include "Runner/KIVAgentEnvironment.h"
@@ -112,8 +115,46 @@ namespace
         Tracker.End();
         UPackage* Later = CreatePackage("/Game/Maps/Later");
         Later->Modify();
-        EXPECT_EQ(Tracker.OtherAssets, (std::set<FString>{"/Game/Maps/Arena"}));
+        EXPECT_EQ(Tracker.OtherAssets, TArray<FString>{"/Game/Maps/Arena"});
         for (UPackage* Package : {Project, Engine, Later})
+        {
+            Package->SetDirtyFlag(false);
+        }
+    }
+
+    TEST_F(FRunVerification, TrackerKeepsFirstChangeOrderWhateverTheCase)
+    {
+        FKIVRunChangeTracker Tracker;
+        Tracker.Begin();
+        const TArray<FString> Others{"/Game/Maps/Zoo", "/Game/Data/Alpha", "/Game/Maps/Mid"};
+        TArray<UPackage*> Touched;
+        for (const FString& Name : Others)
+        {
+            Touched.push_back(CreatePackage(Name));
+            Touched.back()->Modify();
+        }
+        TArray<UBlueprint*> Blueprints;
+        for (const FString& Name : {FString("BP_Zed"), FString("BP_Able")})
+        {
+            UPackage* Package = CreatePackage("/Game/Order/" + Name);
+            Touched.push_back(Package);
+            Blueprints.push_back(FKismetEditorUtilities::CreateBlueprint(AActor::StaticClass(), Package, FName(Name), BPTYPE_Normal));
+            ASSERT_NE(Blueprints.back(), nullptr);
+            Blueprints.back()->Modify();
+        }
+        Touched.front()->Modify();
+        Blueprints.front()->Modify();
+        Tracker.End();
+
+        EXPECT_EQ(Tracker.OtherAssets, Others) << "each package once, in the order it was first changed";
+        TArray<FString> SnapshotOrder;
+        for (const auto& Entry : Tracker.Snapshots.Entries())
+        {
+            SnapshotOrder.push_back(Entry.Key);
+        }
+        EXPECT_EQ(SnapshotOrder, (TArray<FString>{"/Game/Order/BP_Zed", "/Game/Order/BP_Able"}));
+        EXPECT_TRUE(Tracker.Snapshots.Contains("/game/order/bp_zed")) << "package names ignore case";
+        for (UPackage* Package : Touched)
         {
             Package->SetDirtyFlag(false);
         }

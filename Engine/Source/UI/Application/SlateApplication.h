@@ -59,6 +59,8 @@ public:
     float GetDeltaTime() const { return DeltaTime; }
     // The UI frame step: pre-tick listeners, active timers, widget ticks, layout, window closing.
     void Tick(float InDeltaTime = 0.f);
+    // Active timers and ticks of a widget and its visible descendants (also for widgets drawn off screen).
+    static void TickWidgetTree(const TSharedRef<SWidget>& Widget, double CurrentTime, float InDeltaTime);
     // Lays out every window (also done by Tick).
     void LayoutAllWindows();
     // Runs before each UI frame step, with the frame's delta.
@@ -113,7 +115,6 @@ private:
     bool RouteToFocusPath(const TFunction<FReply(SWidget&, const FGeometry&)>& Handler);
     void ApplyReply(const FReply& Reply);
     void UpdateHover(const TArray<FArrangedWidget>& Path, const FPointerEvent& MouseEvent);
-    void TickWidgetTree(const TSharedRef<SWidget>& Widget, double CurrentTime, float InDeltaTime);
     void CloseWindow(const TSharedRef<SWindow>& Window);
 
     TArray<TSharedRef<SWindow>> Windows;

@@ -48,9 +48,10 @@ FKIVRunChangeTracker::~FKIVRunChangeTracker()
 void FKIVRunChangeTracker::Begin()
 {
     ChangedBlueprints.clear();
-    Snapshots.clear();
+    Snapshots = {};
     OtherAssets.clear();
-    AgentsByPackage.clear();
+    OtherAssetNames.clear();
+    AgentsByPackage = {};
     LastChangeTime.reset();
     if (!Hook.IsValid())
     {
@@ -81,9 +82,10 @@ void FKIVRunChangeTracker::OnObjectModified(UObject* Object)
     {
         RecordBlueprint(Blueprint, PackageNameOf(Blueprint));
     }
-    else if (IsProjectPackage(PackageName) && OtherAssets.size() < MaxOtherAssets)
+    else if (IsProjectPackage(PackageName) && OtherAssets.size() < MaxOtherAssets &&
+             OtherAssetNames.insert(PackageName).second)
     {
-        OtherAssets.insert(PackageName);
+        OtherAssets.push_back(PackageName);
     }
 }
 
@@ -94,9 +96,13 @@ void FKIVRunChangeTracker::RecordSubAgent(const FString& PackageName)
     {
         return;
     }
-    if (AgentsByPackage.size() < MaxAgentPackages)
+    if (std::set<FString>* Agents = AgentsByPackage.FindMutable(PackageName))
     {
-        AgentsByPackage[PackageName].insert(Agent);
+        Agents->insert(Agent);
+    }
+    else if (static_cast<size_t>(AgentsByPackage.Num()) < MaxAgentPackages)
+    {
+        AgentsByPackage.Add(PackageName, {Agent});
     }
 }
 
@@ -112,12 +118,12 @@ void FKIVRunChangeTracker::RecordBlueprint(UObject* Blueprint, const FString& Pa
     {
         ChangedBlueprints.emplace_back(Blueprint);
     }
-    if (!Snapshots.contains(PackageName))
+    if (!Snapshots.Contains(PackageName))
     {
         // The event fires before the change, so this is the Blueprint as the run found it.
         const UPackage* Package = Blueprint->GetOutermost();
         const bool bNotOnDiskYet = !Package || Package->GetLoadedPath().empty();
-        Snapshots.emplace(PackageName, KIVEditor::SnapshotAsset(Blueprint, bNotOnDiskYet));
+        Snapshots.Add(PackageName, KIVEditor::SnapshotAsset(Blueprint, bNotOnDiskYet));
     }
     LastChangeTime = FDateTime::UtcNow();
 }

@@ -200,20 +200,19 @@ namespace
         for (const TSharedPtr<FJsonValue>& Value : KIVEditor::JsonArrayField(Report, "assets"))
         {
             const TSharedPtr<FJsonObject> Asset = KIVEditor::JsonValueObject(Value);
-            const auto Found = Tracker.AgentsByPackage.find(KIVEditor::JsonStringField(Asset, "asset"));
-            if (Asset && Found != Tracker.AgentsByPackage.end())
+            const std::set<FString>* Agents = Tracker.AgentsByPackage.Find(KIVEditor::JsonStringField(Asset, "asset"));
+            if (Asset && Agents)
             {
-                Asset->SetArrayField("agents", ToJsonStrings(TArray<FString>(Found->second.begin(), Found->second.end())));
+                Asset->SetArrayField("agents", ToJsonStrings(TArray<FString>(Agents->begin(), Agents->end())));
             }
         }
         auto OtherAgents = MakeShared<FJsonObject>();
         for (const TSharedPtr<FJsonValue>& Value : KIVEditor::JsonArrayField(Report, "other"))
         {
             const FString Package = KIVEditor::JsonValueString(Value);
-            const auto Found = Tracker.AgentsByPackage.find(Package);
-            if (Found != Tracker.AgentsByPackage.end())
+            if (const std::set<FString>* Agents = Tracker.AgentsByPackage.Find(Package))
             {
-                OtherAgents->SetStringField(Package, Str::Join(TArray<FString>(Found->second.begin(), Found->second.end()), ", "));
+                OtherAgents->SetStringField(Package, Str::Join(TArray<FString>(Agents->begin(), Agents->end()), ", "));
             }
         }
         if (!OtherAgents->Values.empty())
@@ -973,13 +972,12 @@ void FKivlaneRunner::CloseEditModeRun(TArray<FKIVRunEvent>& Out)
     if (ChangeTracker)
     {
         TArray<FKIVAssetSnapshot> Snapshots;
-        for (const auto& [Package, Snapshot] : ChangeTracker->Snapshots)
+        for (const auto& Entry : ChangeTracker->Snapshots.Entries())
         {
-            Snapshots.push_back(Snapshot);
+            Snapshots.push_back(Entry.Value);
         }
-        const TArray<FString> Other(ChangeTracker->OtherAssets.begin(), ChangeTracker->OtherAssets.end());
         if (const TSharedPtr<FJsonObject> Report =
-                KIVEditor::BuildChangeReport(Snapshots, Other, FPaths::Combine(RunFolder, "changes")))
+                KIVEditor::BuildChangeReport(Snapshots, ChangeTracker->OtherAssets, FPaths::Combine(RunFolder, "changes")))
         {
             AddAgentNames(Report, *ChangeTracker);
             KIVEditor::SaveJsonFile(FPaths::Combine(RunFolder, "changes.json"), Report);
