@@ -63,10 +63,19 @@ namespace
                 continue;
             }
             FEntry Entry{FString(Name)};
-            const FString Full = FPaths::Combine(Directory, Entry.Name);
-            struct stat Info {};
-            Entry.bIsLink = ::lstat(Full.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode);
-            Entry.bIsDirectory = Stat(Full, Info) && S_ISDIR(Info.st_mode);
+            // The entry's type comes with the name on most file systems; the path is only asked about
+            // for a link (is its target a folder?) or where the type is not known.
+            if (Item->d_type == DT_DIR || Item->d_type == DT_REG)
+            {
+                Entry.bIsDirectory = Item->d_type == DT_DIR;
+            }
+            else
+            {
+                const FString Full = FPaths::Combine(Directory, Entry.Name);
+                struct stat Info {};
+                Entry.bIsLink = ::lstat(Full.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode);
+                Entry.bIsDirectory = Stat(Full, Info) && S_ISDIR(Info.st_mode);
+            }
             Entries.push_back(std::move(Entry));
         }
         ::closedir(Dir);
@@ -346,7 +355,7 @@ FFileStatData IFileManager::GetStatData(const FString& Path)
     Data.ModificationTime = FromTimespec(Info.st_mtim);
     Data.bIsDirectory = S_ISDIR(Info.st_mode);
     Data.FileSize = Data.bIsDirectory ? -1 : static_cast<int64>(Info.st_size);
-    Data.bIsReadOnly = IsReadOnly(Path);
+    Data.bIsReadOnly = HookSays(Hooks().ForceReadOnly, Path) || (Info.st_mode & S_IWUSR) == 0;
     Data.bIsValid = true;
     return Data;
 }

@@ -13,7 +13,6 @@ namespace
     // Up to this many equal lines between two changes are shown whole.
     constexpr size_t ShownWhole = 6;
     constexpr std::string_view Gap = "@@ ... @@";
-    constexpr uint16 CellMax = 65535;
 
     struct FDiffOutput
     {
@@ -63,7 +62,8 @@ namespace
         }
     }
 
-    // Longest common subsequence lengths of two line-number lists, counted from the ends.
+    // Longest common subsequence lengths of two line-number lists, counted from the ends. A length never
+    // exceeds the shorter list, which the cell cap keeps under 4,001, so 16 bits hold every cell.
     class FLcsTable
     {
     public:
@@ -72,18 +72,19 @@ namespace
         {
             // Only the border needs zeros; every other cell is written before it is read. Zeroing the
             // whole table (up to 32 MB) would cost more than filling it.
-            std::fill_n(&Cell(A.size(), 0), Width, uint16(0));
-            for (size_t I = 0; I < A.size(); ++I)
-            {
-                Cell(I, B.size()) = 0;
-            }
+            std::fill_n(&Cells[A.size() * Width], Width, uint16(0));
             for (size_t I = A.size(); I-- > 0;)
             {
+                // One row from the row below it, right to left, with the cell to the right kept at hand.
+                uint16* Row = &Cells[I * Width];
+                const uint16* Below = Row + Width;
+                const uint32 Line = A[I];
+                uint16 Right = 0;
+                Row[B.size()] = 0;
                 for (size_t J = B.size(); J-- > 0;)
                 {
-                    Cell(I, J) = A[I] == B[J]
-                                     ? static_cast<uint16>(std::min<int32>(Cell(I + 1, J + 1) + 1, CellMax))
-                                     : std::max(Cell(I + 1, J), Cell(I, J + 1));
+                    Right = Line == B[J] ? static_cast<uint16>(Below[J + 1] + 1) : std::max(Below[J], Right);
+                    Row[J] = Right;
                 }
             }
         }
@@ -91,8 +92,6 @@ namespace
         uint16 At(size_t I, size_t J) const { return Cells[I * Width + J]; }
 
     private:
-        uint16& Cell(size_t I, size_t J) { return Cells[I * Width + J]; }
-
         size_t Width;
         std::unique_ptr<uint16[]> Cells;
     };

@@ -16,9 +16,12 @@ namespace
     // Shorter assigned values are counts and switches ("tokens: 1234"), not secrets.
     constexpr size_t ShortestAssignedSecret = 8;
 
+    // ASCII only, byte by byte: a byte of a longer UTF-8 character ends a name and starts a word, which
+    // can only mask more. Runs for every byte of every logged line, so no locale lookups.
     bool IsNameChar(char C)
     {
-        return Str::IsAlnum(static_cast<unsigned char>(C)) || C == '_' || C == '-' || C == '.';
+        return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_' || C == '-' ||
+               C == '.';
     }
 
     // Characters a token value is made of; a value ends at the first other one.
@@ -30,9 +33,11 @@ namespace
 
     bool NamesSecret(std::string_view Name)
     {
+        // The parts are lower case: fold the name once rather than once per part.
+        const FString Lower = Str::ToLower(Name);
         for (std::string_view Part : SecretNameParts)
         {
-            if (Str::Contains(Name, Part))
+            if (Lower.find(Part) != FString::npos)
             {
                 return true;
             }

@@ -20,7 +20,12 @@ void FKIVOutputLogCapture::Serialize(const char* Text, ELogVerbosity::Type Verbo
     Line.Time = FDateTime::Now();
     Line.Category = Category;
     Line.Verbosity = static_cast<uint8>(Verbosity & ELogVerbosity::VerbosityMask);
-    Line.Text = Str::Left(KIVEditor::RedactSecrets(Text), MaxTextChars);
+    Line.Text = KIVEditor::RedactSecrets(Text);
+    if (Line.Text.size() > static_cast<size_t>(MaxTextChars))
+    {
+        // Characters are never more than their bytes, so only a longer text needs counting.
+        Line.Text = Str::Left(Line.Text, MaxTextChars);
+    }
 
     std::lock_guard<std::mutex> Guard(Lock);
     Line.Id = ++LastId;
