@@ -68,7 +68,7 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         EXPECT_EQ(Outcome.Text, FString(Case.Tool) + " is not available in this build of Kivlane (" + Case.Family + ").")
             << Case.Tool;
     }
-    for (const char* Tool : {"kiv_test", "kiv_net_test", "kiv_ai_player", "kiv_index_search"})
+    for (const char* Tool : {"kiv_test", "kiv_net_test", "kiv_ai_player"})
     {
         EXPECT_EQ(Dispatch(Tool).Text.rfind(FString(Tool) + " is not available in this build", 0), 0u) << Tool;
     }

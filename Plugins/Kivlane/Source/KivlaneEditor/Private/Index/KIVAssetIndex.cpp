@@ -6,6 +6,7 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/DateTime.h"
+#include "Index/KIVSearchDocument.h"
 #include "Objects/AssetRegistry/AssetData.h"
 #include "Objects/Packages/PackageName.h"
 
@@ -19,10 +20,22 @@ namespace
                                        "PrimaryAssetType",     "Skeleton",              "TargetSkeleton",
                                        "Parent"};
 
+    struct FHeldIndex
+    {
+        TSharedPtr<FJsonObject> Index;
+        // The file the index belongs to: an editor never changes project, but a test process does.
+        FString Path;
+    };
+
+    FHeldIndex& Held()
+    {
+        static FHeldIndex State;
+        return State;
+    }
+
     TSharedPtr<FJsonObject>& HeldIndex()
     {
-        static TSharedPtr<FJsonObject> Index;
-        return Index;
+        return Held().Index;
     }
 
     bool IsCurrent(const TSharedPtr<FJsonObject>& Record, const FString& Modified)
@@ -52,15 +65,19 @@ namespace KIVEditor
 {
     void LoadAssetIndex()
     {
-        TSharedPtr<FJsonObject>& Index = HeldIndex();
-        if (!Index)
+        FHeldIndex& State = Held();
+        const FString Path = AssetIndexPath();
+        if (State.Index && State.Path == Path)
         {
-            Index = LoadJsonFile(AssetIndexPath());
+            return;
         }
-        if (!Index)
+        State.Path = Path;
+        State.Index = LoadJsonFile(Path);
+        if (!State.Index)
         {
-            Index = MakeShared<FJsonObject>();
+            State.Index = MakeShared<FJsonObject>();
         }
+        ClearSearchDocumentCache();
     }
 
     const TSharedPtr<FJsonObject>& CurrentAssetIndex()
@@ -70,7 +87,8 @@ namespace KIVEditor
 
     void ResetAssetIndex()
     {
-        HeldIndex() = MakeShared<FJsonObject>();
+        Held().Index = MakeShared<FJsonObject>();
+        Held().Path = AssetIndexPath();
     }
 
     bool SaveAssetIndex()

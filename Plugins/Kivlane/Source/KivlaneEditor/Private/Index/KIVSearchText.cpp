@@ -194,12 +194,11 @@ namespace KIVEditor
                 }
                 for (const FString& Word : Words)
                 {
-                    TArray<FString>& Entry = Built[Word];
                     for (const FString& Other : Words)
                     {
                         if (!Str::EqualsIgnoreCase(Other, Word))
                         {
-                            AppendUnique(Entry, Other);
+                            AppendUnique(Built[Word], Other);
                         }
                     }
                 }

@@ -33,7 +33,8 @@ namespace
         TCaseInsensitiveMap<FKIVSemanticEntry> Entries;
         // Keys in the order first stored, so the file's order is stable.
         TArray<FString> Order;
-        bool bLoaded = false;
+        // The file read (or not to be read) in this run; another project's file is read afresh.
+        FString LoadedPath;
 
         void Put(const FString& Key, FKIVSemanticEntry Entry)
         {
@@ -188,11 +189,11 @@ namespace KIVEditor
     void LoadSemanticIndex()
     {
         FVectorMap& Map = Vectors();
-        if (Map.bLoaded)
+        if (Map.LoadedPath == SemanticIndexPath())
         {
             return;
         }
-        Map.bLoaded = true;
+        Map.LoadedPath = SemanticIndexPath();
         Map.Clear();
         TArray<uint8> Bytes;
         if (!FFileHelper::LoadFileToArray(Bytes, SemanticIndexPath()) || Bytes.size() < HeaderBytes ||
@@ -294,6 +295,6 @@ namespace KIVEditor
     void ResetSemanticIndex(bool bMarkLoaded)
     {
         Vectors().Clear();
-        Vectors().bLoaded = bMarkLoaded;
+        Vectors().LoadedPath = bMarkLoaded ? SemanticIndexPath() : FString();
     }
 }
