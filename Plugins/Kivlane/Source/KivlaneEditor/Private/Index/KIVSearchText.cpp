@@ -145,20 +145,22 @@ namespace KIVEditor
                 Flush();
                 continue;
             }
-            if (!Word.empty())
+            if (!Word.empty() && StartsNewWord(Word.back(), C, I + 1 < Chars.size() ? Chars[I + 1] : 0))
             {
-                const char32_t P = Word.back();
-                const bool bNextLower = I + 1 < Chars.size() && Str::IsLower(Chars[I + 1]);
-                if ((Str::IsLower(P) && Str::IsUpper(C)) || (Str::IsUpper(P) && Str::IsUpper(C) && bNextLower) ||
-                    (Str::IsDigit(P) != Str::IsDigit(C)))
-                {
-                    Flush();
-                }
+                Flush();
             }
             Word.push_back(C);
         }
         Flush();
         return Words;
+    }
+
+    bool StartsNewWord(char32_t Previous, char32_t Current, char32_t Next)
+    {
+        const bool bNextLower = Next != 0 && Str::IsLower(Next);
+        return (Str::IsLower(Previous) && Str::IsUpper(Current)) ||
+               (Str::IsUpper(Previous) && Str::IsUpper(Current) && bNextLower) ||
+               Str::IsDigit(Previous) != Str::IsDigit(Current);
     }
 
     FString StemWord(std::string_view Word)

@@ -11,6 +11,10 @@ namespace KIVEditor
 {
     // "BP_PlayerCharacter" -> bp, player, character; "HUDWidget" -> hud, widget; "Door2Open" -> door, 2, open.
     TArray<FString> SplitSearchWords(std::string_view Text);
+    // Whether a word starts at Current after Previous (both letters or digits): lower to upper
+    // ("EnemyZombie"), the last capital of a run before a lower-case letter ("UIButton"), or a change
+    // between digits and other characters ("Vector3D"). Next is 0 at the end of the text.
+    bool StartsNewWord(char32_t Previous, char32_t Current, char32_t Next);
     // enemies -> enemy, boxes -> box, guns -> gun; status, axis and glass stay.
     FString StemWord(std::string_view Word);
     // Stemmed word -> the other stemmed words of its groups, in group then word order.

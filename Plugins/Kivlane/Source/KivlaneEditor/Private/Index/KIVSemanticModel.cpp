@@ -8,6 +8,7 @@
 #include "Core/Text/CaseInsensitive.h"
 #include "Core/Text/Str.h"
 #include "Core/Text/Utf8.h"
+#include "Index/KIVSearchText.h"
 
 #include <cmath>
 #include <cstring>
@@ -283,15 +284,10 @@ namespace KIVEditor
                 Flush();
                 continue;
             }
-            if (I > 0 && Str::IsAlnum(Chars[I - 1]))
+            if (I > 0 && Str::IsAlnum(Chars[I - 1]) &&
+                KIVEditor::StartsNewWord(Chars[I - 1], C, I + 1 < Chars.size() ? Chars[I + 1] : 0))
             {
-                const char32_t P = Chars[I - 1];
-                const bool bNextLower = I + 1 < Chars.size() && Str::IsLower(Chars[I + 1]);
-                if ((Str::IsLower(P) && Str::IsUpper(C)) || (Str::IsUpper(P) && Str::IsUpper(C) && bNextLower) ||
-                    Str::IsDigit(P) != Str::IsDigit(C))
-                {
-                    Flush();
-                }
+                Flush();
             }
             Utf8::Append(Word, FoldCharacter(C));
         }
