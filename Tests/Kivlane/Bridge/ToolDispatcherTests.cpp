@@ -55,7 +55,6 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         {"kiv_mesh_bake", "plan and profiling tools"},
         {"kiv_gen_job", "content generation tools"},
         {"kiv_project_map", "project map tools"},
-        {"kiv_code_examples", "project knowledge tools"},
         {"kiv_cpp_anything", "C++ agent tools"},
         {"kiv_blueprint_signature", "Blueprint graph tools"},
         {"kiv_blueprint_rename", "Blueprint review tools"},

@@ -6,6 +6,7 @@
 #include "Context/KIVContextLogTools.h"
 #include "Core/Logging/LogMacros.h"
 #include "Index/KIVIndexSearch.h"
+#include "Knowledge/KIVCodeExamples.h"
 #include "Placeholders/KIVToolFamilies.h"
 #include "Tools/KIVBlueprintEdit.h"
 #include "Tools/KIVBlueprintInspect.h"

@@ -4,16 +4,19 @@
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVToolExecutor.h"
 #include "Core/Automation/AutomationTest.h"
+#include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Misc/Guid.h"
+#include "Core/Text/CaseInsensitive.h"
 #include "Core/Text/Str.h"
 #include "Editor/Engine/EditorEngine.h"
 #include "Editor/World/Actor.h"
 #include "Graph/Blueprint/Blueprint.h"
 #include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Index/KIVSemanticModel.h"
+#include "Knowledge/KIVCodeExampleFiles.h"
 #include "Objects/AssetRegistry/AssetRegistry.h"
 #include "Objects/Packages/PackageName.h"
 #include "Objects/Packages/PackageTools.h"
@@ -70,6 +73,60 @@ namespace
                                 [&Name](const FString& Test) { return Str::EqualsIgnoreCase(Test, Name); }) ? 1 : 0;
         }
         return -1;
+    }
+
+    TArray<TSharedPtr<FJsonObject>> ResultList(const TSharedPtr<FJsonObject>& Answer)
+    {
+        TArray<TSharedPtr<FJsonObject>> Items;
+        const FJsonArray* Results = nullptr;
+        if (Answer->TryGetArrayField("results", Results))
+        {
+            for (const TSharedPtr<FJsonValue>& Item : *Results)
+            {
+                if (const TSharedPtr<FJsonObject> Object = Item->AsObject())
+                {
+                    Items.push_back(Object);
+                }
+            }
+        }
+        return Items;
+    }
+
+    bool AnyResult(const TSharedPtr<FJsonObject>& Answer, const char* Field, const char* Text, bool bSuffix)
+    {
+        const TArray<TSharedPtr<FJsonObject>> Items = ResultList(Answer);
+        return std::any_of(Items.begin(), Items.end(), [&](const TSharedPtr<FJsonObject>& Item)
+        {
+            const FString Value = Item->GetStringField(Field);
+            return bSuffix ? Str::EndsWith(Value, Text) : Str::EqualsIgnoreCase(Value, Text);
+        });
+    }
+
+    TSharedPtr<FJsonObject> CodeExamples(const FString& ArgumentText)
+    {
+        return KIVBlock6Tests::ResultJson(KIVBlock6Tests::CallTool("kiv_code_examples", ArgumentText));
+    }
+
+    // The fixture tree: a project with a spawner, its header and a timer; an engine folder with thirty
+    // files that each call the symbol once, and one more caller.
+    void WriteCodeFixtures(const FString& Root)
+    {
+        auto Write = [&Root](const FString& File, const FString& Text)
+        {
+            const FString Path = FPaths::Combine(Root, File);
+            IFileManager::Get().MakeDirectory(FPaths::GetPath(Path), true);
+            FFileHelper::SaveStringToFile(Text, Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+        };
+        Write("Project/Source/Game/Spawner.cpp", "// SpawnThing(1) only in a comment\nvoid AGameSpawner::SpawnThing(int32 Count)\n{\n"
+                                                 "\tHelper->SpawnThing(3);\n}\nvoid Use() { UThingLibrary::SpawnThing(1); }\n");
+        Write("Project/Source/Game/Spawner.h", "#pragma once\nclass UThingLibrary;\nclass AGameSpawner\n{\n\tvoid SpawnThing(int32 Count);\n};\n");
+        Write("Project/Source/Game/Timer.cpp", "void AFoo::BeginPlay()\n{\n\tGetWorldTimerManager().SetTimer(Handle, this, &AFoo::Fire, 1.0f, true);\n}\n");
+        for (int32 I = 0; I < 30; ++I)
+        {
+            Write(Str::Printf("Engine/Source/Runtime/Fake/Use%02d.cpp", I),
+                  Str::Printf("#include \"ThingLibrary.h\"\nvoid Use%02d()\n{\n\tUThingLibrary::SpawnThing(%d);\n}\n", I, I));
+        }
+        Write("Engine/Source/Runtime/Fake/Other.cpp", "void Other() { Thing.SpawnThing(2); }\n");
     }
 
     TSharedPtr<FJsonObject> SemanticOf(const TSharedPtr<FJsonObject>& Answer)
@@ -243,6 +300,88 @@ bool FKIVIndexSearchSemanticTest::RunTest(const FString&)
     return true;
 }
 
+IMPLEMENT_SIMPLE_AUTOMATION_TEST(FKIVCodeExamplesTest, "Kivlane.CodeExamples", Block6TestFlags)
+
+bool FKIVCodeExamplesTest::RunTest(const FString&)
+{
+    AddExpectedMessagePlain("socket_send_failure", ELogVerbosity::Error, EAutomationExpectedMessageFlags::Contains, -1);
+    if (FPaths::GetProjectFilePath().empty())
+    {
+        MarkSkipped("Skipped: the code examples test needs an open project (its Saved folder holds the fixtures).");
+        return true;
+    }
+    const FString Root = FPaths::ConvertRelativePathToFull(
+        FPaths::Combine(FPaths::ProjectSavedDir(), "KivlaneTests/CodeExamples_" + KIVBlock6Tests::ShortId()));
+    WriteCodeFixtures(Root);
+    KIVEditor::SetCodeExampleRootsForTest({{"Project", Root + "/Project"}, {"Engine", Root + "/Engine"}});
+
+    const FString Paged = R"({"symbol": "SpawnThing", "limit": 10, "maxPerFile": 5)";
+    TSharedPtr<FJsonObject> Answer = CodeExamples(Paged + "}");
+    const TArray<TSharedPtr<FJsonObject>> First = ResultList(Answer);
+    TestTrue("The project comes first", First.size() >= 2 &&
+                                            Str::EqualsIgnoreCase(First[0]->GetStringField("file"), "Project/Source/Game/Spawner.cpp") &&
+                                            Str::EqualsIgnoreCase(First[0]->GetStringField("origin"), "Project"));
+    TestTrue("Spawner.cpp: the two calls (lines 4 and 6), not the definition or the comment",
+             First.size() >= 2 && First[0]->GetNumberField("line") == 4 && First[1]->GetNumberField("line") == 6 &&
+                 First[0]->GetStringField("kind") == "call");
+    TestTrue("The snippet marks the line with its number", !First.empty() && Str::Contains(First[0]->GetStringField("snippet"), "> 4: ") &&
+                                                               Str::Contains(First[0]->GetStringField("snippet"), "  3: {"));
+    TestFalse("The header declaration is skipped", AnyResult(Answer, "file", ".h", true));
+    TestTrue("More pages: nextCursor", Answer->HasField("nextCursor"));
+
+    TCaseInsensitiveSet Seen;
+    int32 Pages = 1;
+    for (;;)
+    {
+        for (const TSharedPtr<FJsonObject>& Item : ResultList(Answer))
+        {
+            Seen.insert(Item->GetStringField("file") + ":" + Str::Printf("%d", static_cast<int32>(Item->GetNumberField("line"))));
+        }
+        if (!Answer->HasField("nextCursor") || Pages >= 19)
+        {
+            break;
+        }
+        Answer = CodeExamples(Paged + Str::Printf(", \"cursor\": %d}", static_cast<int32>(Answer->GetNumberField("nextCursor"))));
+        ++Pages;
+    }
+    TestEqual("All 33 uses over the pages, none twice", static_cast<int32>(Seen.size()), 33);
+    TestTrue("Several pages", Pages > 3);
+
+    TestFalse("Class::Member keeps only files that name the class",
+              AnyResult(CodeExamples(R"json({"symbol": "UThingLibrary::SpawnThing", "limit": 30, "maxPerFile": 5})json"), "file", "Other.cpp", true));
+    const TArray<TSharedPtr<FJsonObject>> Declarations =
+        ResultList(CodeExamples(R"({"symbol": "SpawnThing", "path": "Spawner.h", "includeDeclarations": true})"));
+    TestTrue("includeDeclarations shows the header line", Declarations.size() == 1 && Declarations[0]->GetStringField("kind") == "declaration");
+    const TArray<TSharedPtr<FJsonObject>> Together = ResultList(CodeExamples(R"({"keywords": ["TimerManager", "SetTimer"]})"));
+    TestTrue("keywords together", Together.size() == 1 && Str::EndsWith(Together[0]->GetStringField("file"), "Timer.cpp") &&
+                                      Together[0]->GetStringField("kind") == "keywords");
+    TestEqual("keywords apart are not together",
+              static_cast<int32>(ResultList(CodeExamples(R"({"keywords": ["SetTimer", "Helper"], "window": 0})")).size()), 0);
+    TestFalse("path narrows to the Engine fake folder",
+              AnyResult(CodeExamples(R"({"symbol": "SpawnThing", "path": "Runtime/Fake", "limit": 30})"), "origin", "Project", false));
+    TestTrue("Neither symbol nor keywords: error", KIVBlock6Tests::IsErrorResult(KIVBlock6Tests::CallTool("kiv_code_examples", "{}")));
+    TestTrue("A symbol with spaces: error",
+             KIVBlock6Tests::IsErrorResult(KIVBlock6Tests::CallTool("kiv_code_examples", R"({"symbol": "Spawn Thing"})")));
+    TestTrue("Unknown scope: error",
+             KIVBlock6Tests::IsErrorResult(KIVBlock6Tests::CallTool("kiv_code_examples", R"({"symbol": "SpawnThing", "scope": "cloud"})")));
+    KIVEditor::SetCodeExampleRootsForTest({});
+
+    // The installed engine's own sources, where this engine has them.
+    if (!IFileManager::Get().DirectoryExists(FPaths::Combine(FPaths::EngineDir(), "Source/Runtime/Engine/Private")))
+    {
+        AddInfo("This engine has no Source/Runtime/Engine/Private folder: the real-source check does not apply.");
+        return true;
+    }
+    const TSharedPtr<FJsonObject> Real = CodeExamples(
+        R"({"symbol": "SetTimer", "scope": "engine", "path": "Runtime/Engine/Private", "limit": 3, "timeLimitSeconds": 20})");
+    const TArray<TSharedPtr<FJsonObject>> RealUses = ResultList(Real);
+    TestTrue("Real uses of SetTimer in Engine/Source/Runtime/Engine/Private: " + Str::Left(KIVEditor::JsonToString(Real, true), 400),
+             !RealUses.empty() && Str::StartsWith(RealUses[0]->GetStringField("file"), "Engine/Source/Runtime/Engine/Private/") &&
+                 IFileManager::Get().FileExists(RealUses[0]->GetStringField("path")));
+    TestTrue("Within its time limit", Real->GetNumberField("seconds") <= 25);
+    return true;
+}
+
 // The self-tests whose tools belong to subsystems not in this build: they are registered so the
 // automation window lists them, and end skipped with the reason.
 #define KIV_SKIPPED_BLOCK6_TEST(Class, Name, Reason) \
@@ -253,8 +392,6 @@ bool FKIVIndexSearchSemanticTest::RunTest(const FString&)
         return true; \
     }
 
-KIV_SKIPPED_BLOCK6_TEST(FKIVCodeExamplesTest, "Kivlane.CodeExamples",
-                        "Skipped: kiv_code_examples is not available in this build of Kivlane.")
 KIV_SKIPPED_BLOCK6_TEST(FKIVProjectMapTest, "Kivlane.ProjectMap",
                         "Skipped: kiv_project_map is not available in this build of Kivlane.")
 KIV_SKIPPED_BLOCK6_TEST(FKIVWatchdogTest, "Kivlane.Watchdog",
