@@ -4,6 +4,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
+#include "Index/KIVBlock6Tests.h"
 #include "Knowledge/KIVCodeExampleFiles.h"
 #include "Knowledge/KIVCodeExamples.h"
 
@@ -24,8 +25,7 @@ namespace
     }
 }
 
-// The fixture tree of the code-examples self-test: a project with a spawner, a header and a timer, and
-// an engine folder with 30 files that call the symbol once each plus one other caller.
+// The fixture tree of the code-examples self-test, plus folders a scan must never enter.
 class FKivCodeExamples : public testing::Test
 {
 protected:
@@ -34,19 +34,7 @@ protected:
         FString Template = (std::filesystem::temp_directory_path() / "kiv-code-XXXXXX").string();
         ASSERT_NE(::mkdtemp(Template.data()), nullptr);
         Root = Template;
-        Write(Root + "/Project/Source/Game/Spawner.cpp",
-              "// SpawnThing(1) only in a comment\nvoid AGameSpawner::SpawnThing(int32 Count)\n{\n\tHelper->SpawnThing(3);\n}\n"
-              "void Use() { UThingLibrary::SpawnThing(1); }\n");
-        Write(Root + "/Project/Source/Game/Spawner.h",
-              "#pragma once\nclass UThingLibrary;\nclass AGameSpawner\n{\n\tvoid SpawnThing(int32 Count);\n};\n");
-        Write(Root + "/Project/Source/Game/Timer.cpp",
-              "void AFoo::BeginPlay()\n{\n\tGetWorldTimerManager().SetTimer(Handle, this, &AFoo::Fire, 1.0f, true);\n}\n");
-        for (int32 I = 0; I < 30; ++I)
-        {
-            Write(Root + Str::Printf("/Engine/Source/Runtime/Fake/Use%02d.cpp", I),
-                  Str::Printf("#include \"ThingLibrary.h\"\nvoid Use%02d()\n{\n\tUThingLibrary::SpawnThing(%d);\n}\n", I, I));
-        }
-        Write(Root + "/Engine/Source/Runtime/Fake/Other.cpp", "void Other() { Thing.SpawnThing(2); }\n");
+        KIVBlock6Tests::WriteCodeExampleFixtures(Root);
         Write(Root + "/Engine/Source/Runtime/Fake/Intermediate/Skipped.cpp", "void X() { SpawnThing(9); }\n");
         Write(Root + "/Engine/Source/Runtime/Fake/.hidden/Skipped.cpp", "void X() { SpawnThing(9); }\n");
         SetCodeExampleRootsForTest({{"Project", Root + "/Project"}, {"Engine", Root + "/Engine"}});

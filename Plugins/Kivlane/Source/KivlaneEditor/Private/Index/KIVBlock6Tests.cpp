@@ -107,28 +107,6 @@ namespace
         return KIVBlock6Tests::ResultJson(KIVBlock6Tests::CallTool("kiv_code_examples", ArgumentText));
     }
 
-    // The fixture tree: a project with a spawner, its header and a timer; an engine folder with thirty
-    // files that each call the symbol once, and one more caller.
-    void WriteCodeFixtures(const FString& Root)
-    {
-        auto Write = [&Root](const FString& File, const FString& Text)
-        {
-            const FString Path = FPaths::Combine(Root, File);
-            IFileManager::Get().MakeDirectory(FPaths::GetPath(Path), true);
-            FFileHelper::SaveStringToFile(Text, Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
-        };
-        Write("Project/Source/Game/Spawner.cpp", "// SpawnThing(1) only in a comment\nvoid AGameSpawner::SpawnThing(int32 Count)\n{\n"
-                                                 "\tHelper->SpawnThing(3);\n}\nvoid Use() { UThingLibrary::SpawnThing(1); }\n");
-        Write("Project/Source/Game/Spawner.h", "#pragma once\nclass UThingLibrary;\nclass AGameSpawner\n{\n\tvoid SpawnThing(int32 Count);\n};\n");
-        Write("Project/Source/Game/Timer.cpp", "void AFoo::BeginPlay()\n{\n\tGetWorldTimerManager().SetTimer(Handle, this, &AFoo::Fire, 1.0f, true);\n}\n");
-        for (int32 I = 0; I < 30; ++I)
-        {
-            Write(Str::Printf("Engine/Source/Runtime/Fake/Use%02d.cpp", I),
-                  Str::Printf("#include \"ThingLibrary.h\"\nvoid Use%02d()\n{\n\tUThingLibrary::SpawnThing(%d);\n}\n", I, I));
-        }
-        Write("Engine/Source/Runtime/Fake/Other.cpp", "void Other() { Thing.SpawnThing(2); }\n");
-    }
-
     TSharedPtr<FJsonObject> SemanticOf(const TSharedPtr<FJsonObject>& Answer)
     {
         const TSharedPtr<FJsonObject>* Semantic = nullptr;
@@ -204,6 +182,28 @@ namespace KIVBlock6Tests
         {
             Object->GetOutermost()->SetDirtyFlag(false);
         }
+    }
+
+    // The fixture tree: a project with a spawner, its header and a timer; an engine folder with thirty
+    // files that each call the symbol once, and one more caller.
+    void WriteCodeExampleFixtures(const FString& Root)
+    {
+        auto Write = [&Root](const FString& File, const FString& Text)
+        {
+            const FString Path = FPaths::Combine(Root, File);
+            IFileManager::Get().MakeDirectory(FPaths::GetPath(Path), true);
+            FFileHelper::SaveStringToFile(Text, Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+        };
+        Write("Project/Source/Game/Spawner.cpp", "// SpawnThing(1) only in a comment\nvoid AGameSpawner::SpawnThing(int32 Count)\n{\n"
+                                                 "\tHelper->SpawnThing(3);\n}\nvoid Use() { UThingLibrary::SpawnThing(1); }\n");
+        Write("Project/Source/Game/Spawner.h", "#pragma once\nclass UThingLibrary;\nclass AGameSpawner\n{\n\tvoid SpawnThing(int32 Count);\n};\n");
+        Write("Project/Source/Game/Timer.cpp", "void AFoo::BeginPlay()\n{\n\tGetWorldTimerManager().SetTimer(Handle, this, &AFoo::Fire, 1.0f, true);\n}\n");
+        for (int32 I = 0; I < 30; ++I)
+        {
+            Write(Str::Printf("Engine/Source/Runtime/Fake/Use%02d.cpp", I),
+                  Str::Printf("#include \"ThingLibrary.h\"\nvoid Use%02d()\n{\n\tUThingLibrary::SpawnThing(%d);\n}\n", I, I));
+        }
+        Write("Engine/Source/Runtime/Fake/Other.cpp", "void Other() { Thing.SpawnThing(2); }\n");
     }
 }
 
@@ -312,7 +312,7 @@ bool FKIVCodeExamplesTest::RunTest(const FString&)
     }
     const FString Root = FPaths::ConvertRelativePathToFull(
         FPaths::Combine(FPaths::ProjectSavedDir(), "KivlaneTests/CodeExamples_" + KIVBlock6Tests::ShortId()));
-    WriteCodeFixtures(Root);
+    KIVBlock6Tests::WriteCodeExampleFixtures(Root);
     KIVEditor::SetCodeExampleRootsForTest({{"Project", Root + "/Project"}, {"Engine", Root + "/Engine"}});
 
     const FString Paged = R"({"symbol": "SpawnThing", "limit": 10, "maxPerFile": 5)";

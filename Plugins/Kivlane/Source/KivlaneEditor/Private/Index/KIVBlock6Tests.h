@@ -26,4 +26,7 @@ namespace KIVBlock6Tests
     void SaveAndScanAssets(const TArray<UObject*>& Assets);
     // So that deleting the fixture asks nothing.
     void MarkPackageClean(UObject* Object);
+    // The code-examples fixture tree under Root: Project/Source/Game (a spawner, its header, a timer) and
+    // Engine/Source/Runtime/Fake (thirty files calling SpawnThing once each, and Other.cpp).
+    void WriteCodeExampleFixtures(const FString& Root);
 }
