@@ -233,3 +233,47 @@ test('data assets built over MCP within the asset profile', { timeout: 180000 },
     rmSync(root, { recursive: true, force: true });
   }
 });
+
+// An agent looks for an asset by a plural, another language or a typo, and pages through the index.
+test('kiv_index_search finds assets by words over MCP', { timeout: 180000 }, async () => {
+  const root = mkdtempSync(join(tmpdir(), 'kiv-mcp-index-'));
+  const project = await makeProject(root);
+  const call = async (client, name, args) => {
+    const result = await client.callTool({ name, arguments: args });
+    assert.notEqual(result.isError, true, `${name} ${JSON.stringify(args)}: ${result.content[0].text}`);
+    return result.content[0].text;
+  };
+  try {
+    await editorSession(project, join(root, 'UserData'), async client => {
+      for (const name of ['BP_Enemy', 'BP_Door', 'BP_DoorKey']) {
+        const asset = `/Game/Blueprints/${name}`;
+        await call(client, 'kiv_blueprint_edit', { asset, operation: 'create' });
+        await call(client, 'kiv_blueprint_edit', { asset: `${asset}.${name}`, operation: 'save' });
+      }
+      const search = async args => JSON.parse(await call(client, 'kiv_index_search', args));
+
+      const plural = await search({ query: 'enemies' });
+      assert.equal(plural.mode, 'ranked');
+      assert.equal(plural.results[0].name, 'BP_Enemy', JSON.stringify(plural));
+      assert.deepEqual(plural.results[0].matched, ['name:enemy']);
+      const italian = await search({ query: 'nemico' });
+      assert.equal(italian.results[0].name, 'BP_Enemy', JSON.stringify(italian));
+      const typo = await search({ query: 'enemmy' });
+      assert.equal(typo.results[0].name, 'BP_Enemy', JSON.stringify(typo));
+
+      const both = await search({ query: 'door key', matchAll: true });
+      assert.deepEqual(both.results.map(result => result.name), ['BP_DoorKey']);
+      const page = await search({ limit: 0, offset: 1 });
+      assert.equal(page.mode, 'contains');
+      assert.equal(page.results.length, 1);
+      assert.equal(page.nextOffset, 2);
+      assert.ok(page.total >= 3);
+      const hybrid = await search({ query: 'enemy', mode: 'hybrid' });
+      assert.equal(hybrid.mode, 'ranked');
+      assert.equal(hybrid.semantic.available, false);
+      assert.match(hybrid.semantic.note, /^The semantic model is not available/);
+    });
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
+});

@@ -196,8 +196,6 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
         {"kiv_gen_image", {}, "generation", "-", "content generation tools"},
         {"kiv_normal_map", {}, "dispatcher", "generation", "content generation tools"},
         {"kiv_ai3d_render", {}, "ai3d", "-", "AI 3D creator tools"},
-        {"kiv_code_examples", {}, "code_examples", "-", "project knowledge tools"},
-        {"kiv_code_examples", Inspector(), "code_examples", "-", "project knowledge tools"},
         {"kiv_ai_player", {}, "ai_player", "-", "AI player and net test tools"},
         {"kiv_net_test", {}, "net_test", "-", "AI player and net test tools"},
         {"kiv_test", {}, "test", "-", "test runner tools"},
@@ -219,6 +217,14 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
         EXPECT_EQ(Answer.ToolText(),
                   FString(Case.Tool) + " is not available in this build of Kivlane (" + Case.Family + ").")
             << Case.Tool;
+    }
+    // The code examples answer for themselves on both endpoints: without arguments, their refusal.
+    for (const FKIVMcpEndpoint& Endpoint : {FKIVMcpEndpoint{}, Inspector()})
+    {
+        EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_code_examples"), "code_examples");
+        EXPECT_EQ(Handle(ToolCall("1", "kiv_code_examples"), Endpoint).ToolText(),
+                  "Pass symbol (an identifier such as SetTimer or UGameplayStatics::SpawnSoundAtLocation) or keywords "
+                  "(words to find together)");
     }
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_blueprint_edit"), "dispatcher");
     EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_blueprint_edit"), "blueprint_edit");

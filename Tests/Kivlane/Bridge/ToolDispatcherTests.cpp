@@ -55,7 +55,6 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         {"kiv_mesh_bake", "plan and profiling tools"},
         {"kiv_gen_job", "content generation tools"},
         {"kiv_project_map", "project map tools"},
-        {"kiv_code_examples", "project knowledge tools"},
         {"kiv_cpp_anything", "C++ agent tools"},
         {"kiv_blueprint_signature", "Blueprint graph tools"},
         {"kiv_blueprint_rename", "Blueprint review tools"},
@@ -68,7 +67,7 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         EXPECT_EQ(Outcome.Text, FString(Case.Tool) + " is not available in this build of Kivlane (" + Case.Family + ").")
             << Case.Tool;
     }
-    for (const char* Tool : {"kiv_test", "kiv_net_test", "kiv_ai_player", "kiv_index_search"})
+    for (const char* Tool : {"kiv_test", "kiv_net_test", "kiv_ai_player"})
     {
         EXPECT_EQ(Dispatch(Tool).Text.rfind(FString(Tool) + " is not available in this build", 0), 0u) << Tool;
     }

@@ -74,6 +74,7 @@ namespace
 
     const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect"};
     const TArray<FString> ContextTools = {"kiv_editor_context", "kiv_output_log"};
+    const TArray<FString> KnowledgeTools = {"kiv_code_examples"};
 }
 
 class FKivlaneBridgeToolList : public FBridgeHttpTest
@@ -102,7 +103,7 @@ protected:
 TEST_F(FKivlaneBridgeToolList, CoreEntriesInOrderAndNoControlTool)
 {
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    EXPECT_EQ(Names(Tools), Joined(Joined(AssetList, CoreList), ContextTools));
+    EXPECT_EQ(Names(Tools), Joined(Joined(Joined(AssetList, CoreList), ContextTools), KnowledgeTools));
     for (const TSharedPtr<FJsonValue>& Tool : Tools)
     {
         const TSharedPtr<FJsonObject> Item = Tool->AsObject();
@@ -124,7 +125,7 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 {
     RegisterEngineTools();
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    const TArray<FString> Expected = Joined(Joined(Joined(AssetList, CoreList), ContextTools),
+    const TArray<FString> Expected = Joined(Joined(Joined(Joined(AssetList, CoreList), ContextTools), KnowledgeTools),
                                             {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
     EXPECT_EQ(Names(Tools), Expected);
     EXPECT_EQ(Json::WriteCondensed(Entry(Tools, "list_toolsets")),
@@ -141,7 +142,8 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
     const FJsonArray ReadOnly = KIVEditor::BuildReadOnlyToolList();
     EXPECT_EQ(Names(ReadOnly), Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                                         "kiv_python_validate", "kiv_index_search", "kiv_editor_context",
-                                                        "kiv_output_log", "list_toolsets", "describe_toolset"}));
+                                                        "kiv_output_log", "kiv_code_examples", "list_toolsets",
+                                                        "describe_toolset"}));
 }
 
 TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
@@ -150,12 +152,13 @@ TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
     EnableProtectedMode();
     EXPECT_EQ(Names(KIVEditor::BuildToolList()),
               Joined(AssetList, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
-                                 "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log"}));
+                                 "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
+                                 "kiv_code_examples"}));
     // The Inspector still lists the toolset listings; calling them is refused in protected mode.
     EXPECT_EQ(Names(KIVEditor::BuildReadOnlyToolList()),
               Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                       "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
-                                      "list_toolsets", "describe_toolset"}));
+                                      "kiv_code_examples", "list_toolsets", "describe_toolset"}));
 }
 
 TEST(KivlaneBridgeReadOnly, ReadOnlyToolTable)

@@ -12,6 +12,7 @@
 #include "Core/Text/Str.h"
 #include "Core/Text/Text.h"
 #include "Editor/Engine/UnrealEdMisc.h"
+#include "Index/KIVIndexPass.h"
 #include "Panel/KIVPanelRegistration.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Python/IPythonScriptPlugin.h"

@@ -13,6 +13,7 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Placeholders/KIVModuleServices.h"
+#include "Knowledge/KIVCodeExamples.h"
 #include "Placeholders/KIVToolFamilies.h"
 
 namespace

@@ -5,6 +5,8 @@
 #include "Bridge/KIVToolArgs.h"
 #include "Context/KIVContextLogTools.h"
 #include "Core/Logging/LogMacros.h"
+#include "Index/KIVIndexSearch.h"
+#include "Knowledge/KIVCodeExamples.h"
 #include "Placeholders/KIVToolFamilies.h"
 #include "Tools/KIVBlueprintEdit.h"
 #include "Tools/KIVBlueprintInspect.h"
@@ -44,7 +46,7 @@ namespace
         {"editor_state", IsEditorStateTool, KIVEditor::ExecuteEditorStateTool},
         {"asset", [](const FString& N) { return KIVEditor::ToolNameStartsWith(N, "kiv_asset_"); }, KIVEditor::ExecuteAssetTool},
         {"index_search", [](const FString& N) { return KIVEditor::IsToolNameIn(N, {"kiv_index_search"}); },
-         [](const FString&, FArgs A) { return KIVEditor::ExecuteIndexSearchTool(A); }},
+         [](const FString&, FArgs A) { return KIVEditor::HandleIndexSearch(A); }},
         {"blueprint_graph", KIVEditor::IsBlueprintGraphToolName, KIVEditor::ExecuteBlueprintGraphTool},
         {"data", KIVEditor::IsDataToolName, KIVEditor::ExecuteDataTool},
         {"editor_context", KIVEditor::IsContextLogTool, KIVEditor::HandleContextLogTool},

@@ -7,6 +7,7 @@
 #include "Bridge/KIVToolCatalogue.h"
 #include "Context/KIVContextLogTools.h"
 #include "Core/Json/JsonObject.h"
+#include "Knowledge/KIVCodeExamples.h"
 #include "Placeholders/KIVToolFamilies.h"
 
 #include <algorithm>

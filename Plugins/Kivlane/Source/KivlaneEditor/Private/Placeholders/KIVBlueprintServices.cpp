@@ -28,8 +28,6 @@ namespace
 
 namespace KIVEditor
 {
-    void RefreshIndexedAsset(const UObject*) {}
-
     bool SetCustomEventReplication(UK2Node_CustomEvent* Node, const TSharedPtr<FJsonObject>& Arguments,
                                    FString& OutRefusal)
     {

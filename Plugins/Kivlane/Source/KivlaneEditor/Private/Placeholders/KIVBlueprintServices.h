@@ -1,19 +1,14 @@
 #pragma once
-// Services of the asset-index and Blueprint-review subsystems that the Blueprint core
-// tools call. Each answers for a build without that subsystem and moves to its subsystem's folder when
-// that subsystem is built.
+// Services of the Blueprint-review subsystem that the Blueprint core tools call. Each answers for a
+// build without that subsystem and moves to its subsystem's folder when that subsystem is built.
 #include "Core/CoreTypes.h"
 
 class FJsonObject;
 class UBlueprint;
 class UK2Node_CustomEvent;
-class UObject;
 
 namespace KIVEditor
 {
-    // No asset index exists in this build: nothing to refresh.
-    void RefreshIndexedAsset(const UObject* Asset);
-
     // Arguments without `replication` and `reliable` change nothing and succeed; changing the network
     // flags is refused until the Blueprint review subsystem is built.
     bool SetCustomEventReplication(UK2Node_CustomEvent* Node, const TSharedPtr<FJsonObject>& Arguments,

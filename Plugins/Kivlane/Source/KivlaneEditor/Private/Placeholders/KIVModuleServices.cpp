@@ -5,8 +5,6 @@
 
 namespace KIVEditor
 {
-    void StartAssetIndex() {}
-    void StopAssetIndex() {}
     FSimpleMulticastDelegate& OnLiveContentChanged()
     {
         static FSimpleMulticastDelegate Event;

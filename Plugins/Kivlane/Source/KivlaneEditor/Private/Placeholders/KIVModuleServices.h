@@ -11,8 +11,6 @@
 namespace KIVEditor
 {
     // ---- Project knowledge ----
-    void StartAssetIndex();
-    void StopAssetIndex();
     // Broadcast after a live-content pack was applied; never, in this build.
     FSimpleMulticastDelegate& OnLiveContentChanged();
     void StartLiveContent();

@@ -73,19 +73,6 @@ namespace KIVEditor
         return UnavailableToolResult(Name, KnowledgeFamily);
     }
     void AppendLibraryTools(FJsonArray&) {}
-    FKIVToolResult ExecuteIndexSearchTool(const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult("kiv_index_search", KnowledgeFamily);
-    }
-    bool IsCodeExamplesToolName(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_code_examples"});
-    }
-    FKIVToolResult ExecuteCodeExamplesTool(const FString& Name, const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult(Name, KnowledgeFamily);
-    }
-    void AppendCodeExamplesTools(FJsonArray&) {}
 
     // ---- Blueprint graph tools ----
     double NoteAIToolCallStarted()

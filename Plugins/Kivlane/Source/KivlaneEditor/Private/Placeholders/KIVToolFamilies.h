@@ -21,11 +21,7 @@ namespace KIVEditor
     bool IsLibraryToolReadOnly(const FString& Name);
     FKIVToolResult ExecuteLibraryTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
     void AppendLibraryTools(FJsonArray& Tools);
-    FKIVToolResult ExecuteIndexSearchTool(const TSharedPtr<FJsonObject>& Arguments);
-    bool IsCodeExamplesToolName(const FString& Name);
     // Touches no editor state: may run on a pool thread.
-    FKIVToolResult ExecuteCodeExamplesTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
-    void AppendCodeExamplesTools(FJsonArray& Tools);
 
     // ---- Blueprint graph tools ----
     double NoteAIToolCallStarted();

@@ -23,6 +23,7 @@
 #include "Objects/UObject/Interface.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
+#include "Index/KIVIndexRefresh.h"
 #include "Placeholders/KIVBlueprintServices.h"
 #include "Tools/KIVBlueprintInspect.h"
 

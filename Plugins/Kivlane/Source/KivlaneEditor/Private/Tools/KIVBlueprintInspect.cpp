@@ -11,6 +11,7 @@
 #include "Graph/K2/K2Node_Event.h"
 #include "Objects/Reflection/Property.h"
 #include "Objects/UObject/ObjectGlobals.h"
+#include "Index/KIVIndexRefresh.h"
 #include "Placeholders/KIVBlueprintServices.h"
 
 #include <algorithm>

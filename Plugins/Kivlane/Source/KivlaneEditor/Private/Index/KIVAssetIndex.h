@@ -1,0 +1,27 @@
+#pragma once
+// The asset index: one small JSON record per asset under /Game, keyed by object path (keys compare
+// ignoring case), held in memory while the editor runs and stored as .kivlane/index/assets.json. Game
+// thread only.
+#include "Core/CoreTypes.h"
+
+class FJsonObject;
+struct FAssetData;
+
+namespace KIVEditor
+{
+    // Makes sure an index is held: the file's object, or an empty one when the file is missing or damaged.
+    void LoadAssetIndex();
+    // The held index (null before the first load).
+    const TSharedPtr<FJsonObject>& CurrentAssetIndex();
+    // Replaces the held index with an empty one (the rebuild).
+    void ResetAssetIndex();
+    // True only when the file was written and moved into place.
+    bool SaveAssetIndex();
+    FString AssetIndexPath();
+    // True when the record was written, false when it was already current.
+    bool UpdateAssetRecord(const FAssetData& Asset);
+    // The package file's time stamp as ISO 8601 text; the minimum date for a package without a file.
+    FString PackageFileTimeStamp(const FString& PackageName);
+    // "/Game/A/B.B" -> "/A": the package path without a leading "/Game".
+    FString AssetFolderOfKey(const FString& Key);
+}
