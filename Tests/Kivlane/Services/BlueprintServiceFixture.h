@@ -7,6 +7,7 @@
 #include "Graph/EdGraph/EdGraph.h"
 #include "Graph/K2/EdGraphSchema_K2.h"
 #include "Graph/Kismet/KismetEditorUtilities.h"
+#include "Objects/AssetRegistry/AssetRegistry.h"
 #include "Objects/Packages/PackageName.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
@@ -46,11 +47,14 @@ protected:
     // A fresh name per test run, so lookups by name never meet another test's Blueprint.
     static FString Unique(const FString& Base) { return Base + std::to_string(Counter); }
 
+    // Announced to the asset registry, as the editor's asset creation does.
     UBlueprint* MakeBlueprint(const FString& PackageName, UClass* Parent = nullptr)
     {
         UClass* ParentClass = Parent ? Parent : FindObject<UClass>(nullptr, "/Script/Engine.Actor");
-        return FKismetEditorUtilities::CreateBlueprint(ParentClass, CreatePackage(PackageName),
-                                                       FName(FPackageName::GetLongPackageAssetName(PackageName)), BPTYPE_Normal);
+        UBlueprint* Blueprint = FKismetEditorUtilities::CreateBlueprint(
+            ParentClass, CreatePackage(PackageName), FName(FPackageName::GetLongPackageAssetName(PackageName)), BPTYPE_Normal);
+        IAssetRegistry::Get().AssetCreated(Blueprint);
+        return Blueprint;
     }
 
     template <class T>
