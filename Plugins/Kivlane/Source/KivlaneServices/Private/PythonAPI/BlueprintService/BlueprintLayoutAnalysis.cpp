@@ -124,58 +124,73 @@ namespace
         }
     }
 
-    TSharedPtr<FJsonObject> BuildReport(const TArray<FBox>& Boxes, const TArray<FWire>& Wires)
+    // The measured counts; the lists keep their first 50 entries.
+    struct FLayoutFindings
     {
         int32 Overlaps = 0;
+        int32 Crossings = 0;
+        int32 ExecWires = 0;
+        int32 Backward = 0;
+        int32 Long = 0;
+        double TotalLength = 0.0;
+        double ExecDeltaY = 0.0;
         FJsonArray OverlapList;
+        FJsonArray BackwardList;
+        FJsonArray LongList;
+    };
+
+    void FindOverlaps(const TArray<FBox>& Boxes, FLayoutFindings& Out)
+    {
         for (size_t A = 0; A < Boxes.size(); ++A)
         {
             for (size_t B = A + 1; B < Boxes.size(); ++B)
             {
                 if (Overlap(Boxes[A], Boxes[B]))
                 {
-                    ++Overlaps;
-                    AddCapped(OverlapList, Boxes[A].Title + " <-> " + Boxes[B].Title);
+                    ++Out.Overlaps;
+                    AddCapped(Out.OverlapList, Boxes[A].Title + " <-> " + Boxes[B].Title);
                 }
             }
         }
-        int32 Crossings = 0;
+    }
+
+    void MeasureWires(const TArray<FBox>& Boxes, const TArray<FWire>& Wires, FLayoutFindings& Out)
+    {
         for (size_t P = 0; P < Wires.size(); ++P)
         {
             for (size_t Q = P + 1; Q < Wires.size(); ++Q)
             {
-                Crossings += Crosses(Wires[P], Wires[Q]) ? 1 : 0;
+                Out.Crossings += Crosses(Wires[P], Wires[Q]) ? 1 : 0;
             }
         }
-        double TotalLength = 0.0;
-        double ExecDeltaY = 0.0;
-        int32 ExecWires = 0, Backward = 0, Long = 0;
-        FJsonArray BackwardList, LongList;
         for (const FWire& Wire : Wires)
         {
             const double Length = Wire.Length();
             const FString& FromTitle = Boxes[Wire.From].Title;
             const FString& ToTitle = Boxes[Wire.To].Title;
-            TotalLength += Length;
+            Out.TotalLength += Length;
             if (Length > LongWireLength)
             {
-                ++Long;
-                AddCapped(LongList, Str::Printf("%s -> %s (%d px)", FromTitle.c_str(), ToTitle.c_str(), static_cast<int32>(Length)));
+                ++Out.Long;
+                AddCapped(Out.LongList, Str::Printf("%s -> %s (%d px)", FromTitle.c_str(), ToTitle.c_str(), static_cast<int32>(Length)));
             }
-            if (Wire.bExec)
+            if (!Wire.bExec)
             {
-                ++ExecWires;
-                ExecDeltaY += std::abs(Wire.ToY - Wire.FromY);
-                if (Wire.FromX > Wire.ToX)
-                {
-                    ++Backward;
-                    AddCapped(BackwardList, FromTitle + " -> " + ToTitle);
-                }
+                continue;
+            }
+            ++Out.ExecWires;
+            Out.ExecDeltaY += std::abs(Wire.ToY - Wire.FromY);
+            if (Wire.FromX > Wire.ToX)
+            {
+                ++Out.Backward;
+                AddCapped(Out.BackwardList, FromTitle + " -> " + ToTitle);
             }
         }
-        TSharedPtr<FJsonObject> Bounds = MakeShared<FJsonObject>();
+    }
+
+    TSharedPtr<FJsonObject> BoundsOf(const TArray<FBox>& Boxes)
+    {
         float MinX = 0.f, MinY = 0.f, MaxX = 0.f, MaxY = 0.f;
-        FJsonArray NodeList;
         for (size_t N = 0; N < Boxes.size(); ++N)
         {
             const FBox& Box = Boxes[N];
@@ -183,6 +198,20 @@ namespace
             MinY = N == 0 ? Box.Y : std::min(MinY, Box.Y);
             MaxX = N == 0 ? Box.X + Box.Width : std::max(MaxX, Box.X + Box.Width);
             MaxY = N == 0 ? Box.Y + Box.Height : std::max(MaxY, Box.Y + Box.Height);
+        }
+        TSharedPtr<FJsonObject> Bounds = MakeShared<FJsonObject>();
+        Bounds->SetNumberField("minX", MinX);
+        Bounds->SetNumberField("minY", MinY);
+        Bounds->SetNumberField("maxX", MaxX);
+        Bounds->SetNumberField("maxY", MaxY);
+        return Bounds;
+    }
+
+    FJsonArray NodeEntries(const TArray<FBox>& Boxes)
+    {
+        FJsonArray Entries;
+        for (const FBox& Box : Boxes)
+        {
             TSharedPtr<FJsonObject> Entry = MakeShared<FJsonObject>();
             Entry->SetStringField("id", KIV::NodeIdText(Box.Node));
             Entry->SetStringField("title", Box.Title);
@@ -190,49 +219,58 @@ namespace
             Entry->SetNumberField("y", Box.Y);
             Entry->SetNumberField("width", Box.Width);
             Entry->SetNumberField("height", Box.Height);
-            NodeList.push_back(MakeShared<FJsonValueObject>(Entry));
+            Entries.push_back(MakeShared<FJsonValueObject>(Entry));
         }
-        Bounds->SetNumberField("minX", MinX);
-        Bounds->SetNumberField("minY", MinY);
-        Bounds->SetNumberField("maxX", MaxX);
-        Bounds->SetNumberField("maxY", MaxY);
+        return Entries;
+    }
 
-        const int32 WireCount = static_cast<int32>(Wires.size());
+    FJsonArray IssuesOf(const FLayoutFindings& Found, int32 WireCount)
+    {
         FJsonArray Issues;
-        if (Overlaps > 0)
+        if (Found.Overlaps > 0)
         {
-            Issues.push_back(Text(Str::Printf("%d overlapping node pair(s)", Overlaps)));
+            Issues.push_back(Text(Str::Printf("%d overlapping node pair(s)", Found.Overlaps)));
         }
-        if (Backward > 0)
+        if (Found.Backward > 0)
         {
-            Issues.push_back(Text(Str::Printf("%d backward exec wire(s) — execution flows right-to-left somewhere", Backward)));
+            Issues.push_back(Text(Str::Printf("%d backward exec wire(s) — execution flows right-to-left somewhere", Found.Backward)));
         }
-        if (WireCount > 0 && Crossings > WireCount)
+        if (WireCount > 0 && Found.Crossings > WireCount)
         {
-            Issues.push_back(Text(Str::Printf("wire crossings (%d) exceed wire count (%d) — graph is hard to trace", Crossings, WireCount)));
+            Issues.push_back(Text(
+                Str::Printf("wire crossings (%d) exceed wire count (%d) — graph is hard to trace", Found.Crossings, WireCount)));
         }
-        if (Long > 0)
+        if (Found.Long > 0)
         {
-            Issues.push_back(Text(Str::Printf("%d wire(s) longer than 1500 px — consider moving producers next to consumers", Long)));
+            Issues.push_back(
+                Text(Str::Printf("%d wire(s) longer than 1500 px — consider moving producers next to consumers", Found.Long)));
         }
+        return Issues;
+    }
 
+    TSharedPtr<FJsonObject> BuildReport(const TArray<FBox>& Boxes, const TArray<FWire>& Wires)
+    {
+        FLayoutFindings Found;
+        FindOverlaps(Boxes, Found);
+        MeasureWires(Boxes, Wires, Found);
+        const int32 WireCount = static_cast<int32>(Wires.size());
         TSharedPtr<FJsonObject> Report = MakeShared<FJsonObject>();
         Report->SetNumberField("nodeCount", static_cast<double>(Boxes.size()));
         Report->SetNumberField("wireCount", WireCount);
-        Report->SetNumberField("execWireCount", ExecWires);
-        Report->SetNumberField("nodeOverlaps", Overlaps);
-        Report->SetArrayField("overlappingPairs", std::move(OverlapList));
-        Report->SetNumberField("wireCrossings", Crossings);
-        Report->SetNumberField("backwardExecWires", Backward);
-        Report->SetArrayField("backwardExecWireList", std::move(BackwardList));
-        Report->SetNumberField("longWires", Long);
-        Report->SetArrayField("longWireList", std::move(LongList));
-        Report->SetNumberField("totalWireLength", Rounded(TotalLength));
-        Report->SetNumberField("avgWireLength", WireCount == 0 ? 0.0 : Rounded(TotalLength / WireCount));
-        Report->SetNumberField("execWireMeanAbsDeltaY", ExecWires == 0 ? 0.0 : Rounded(ExecDeltaY / ExecWires));
-        Report->SetObjectField("bounds", Bounds);
-        Report->SetArrayField("issues", std::move(Issues));
-        Report->SetArrayField("nodes", std::move(NodeList));
+        Report->SetNumberField("execWireCount", Found.ExecWires);
+        Report->SetNumberField("nodeOverlaps", Found.Overlaps);
+        Report->SetArrayField("overlappingPairs", Found.OverlapList);
+        Report->SetNumberField("wireCrossings", Found.Crossings);
+        Report->SetNumberField("backwardExecWires", Found.Backward);
+        Report->SetArrayField("backwardExecWireList", Found.BackwardList);
+        Report->SetNumberField("longWires", Found.Long);
+        Report->SetArrayField("longWireList", Found.LongList);
+        Report->SetNumberField("totalWireLength", Rounded(Found.TotalLength));
+        Report->SetNumberField("avgWireLength", WireCount == 0 ? 0.0 : Rounded(Found.TotalLength / WireCount));
+        Report->SetNumberField("execWireMeanAbsDeltaY", Found.ExecWires == 0 ? 0.0 : Rounded(Found.ExecDeltaY / Found.ExecWires));
+        Report->SetObjectField("bounds", BoundsOf(Boxes));
+        Report->SetArrayField("issues", IssuesOf(Found, WireCount));
+        Report->SetArrayField("nodes", NodeEntries(Boxes));
         Report->SetStringField("note", "Sizes are estimated widget dimensions (same model auto-layout uses); crossings use "
                                        "straight-line wire approximation.");
         return Report;
