@@ -2,7 +2,10 @@
 // and as a toolset of the engine's MCP server over loopback.
 #include "BlueprintServiceFixture.h"
 #include "Core/Text/Str.h"
+#include "Editor/Engine/EditorEngine.h"
+#include "Editor/Engine/EditorStartup.h"
 #include "Editor/MCPTestSupport.h"
+#include "Graph/Blueprint/BlueprintEditor.h"
 #include "Python/IPythonScriptPlugin.h"
 
 namespace
@@ -117,4 +120,22 @@ TEST_F(FBlueprintServicePythonTest, TheSameCallsWorkAsToolsOfTheEnginesMcpServer
 
     CallTool(Port, "AutoLayoutGraph", "{\"BlueprintPath\":\"" + Path + "\",\"GraphName\":\"EventGraph\"}");
     EXPECT_EQ(Step->NodePosX, 520);
+}
+
+TEST_F(FBlueprintServicePythonTest, ScriptSeesTheGraphTheUserIsLookingAt)
+{
+    StandIn::Editor::StartEditor();
+    UAssetEditorSubsystem* Editors = GEditor->GetEditorSubsystem<UAssetEditorSubsystem>();
+    FBlueprintEditor Editor(Blueprint);
+    Editor.OpenGraphAndBringToFront(Blueprint->UbergraphPages.front());
+    Editor.SelectNodes({Step});
+    Editors->NotifyAssetOpened(Blueprint, &Editor);
+    Editor.FocusWindow();
+
+    EXPECT_EQ(Evaluate("(lambda c: (c.found, c.graph_name, [n.node_title for n in c.selected_nodes]))"
+                       "(__import__('unreal').BlueprintService.get_focused_graph_context())"),
+              "(True, 'EventGraph', ['Step'])");
+
+    Editors->NotifyAssetClosed(Blueprint, &Editor);
+    StandIn::Editor::StopEditor();
 }

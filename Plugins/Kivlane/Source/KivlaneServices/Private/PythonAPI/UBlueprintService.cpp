@@ -71,6 +71,14 @@ IMPLEMENT_USTRUCT(FBlueprintConnectionInfo, "/Script/KivlaneServices", [](TStruc
     B.Property("TargetNodeTitle", &F::TargetNodeTitle).Property("TargetPinName", &F::TargetPinName);
 })
 
+IMPLEMENT_USTRUCT(FBlueprintFocusContext, "/Script/KivlaneServices", [](TStructBuilder<FBlueprintFocusContext>& B) {
+    using F = FBlueprintFocusContext;
+    B.Meta("ToolTip", "Snapshot of the graph the user is currently looking at");
+    B.Property("bFound", &F::bFound).Property("AssetPath", &F::AssetPath).Property("AssetName", &F::AssetName);
+    B.Property("EditorType", &F::EditorType).Property("GraphName", &F::GraphName).Property("GraphKind", &F::GraphKind);
+    B.Property("GraphNodeCount", &F::GraphNodeCount).Property("SelectedNodes", &F::SelectedNodes);
+})
+
 IMPLEMENT_USTRUCT(FVariableTypeInfo, "/Script/KivlaneServices", [](TStructBuilder<FVariableTypeInfo>& B) {
     B.Meta("ToolTip", "Search result for variable types");
     B.Property("TypeName", &FVariableTypeInfo::TypeName).Property("TypePath", &FVariableTypeInfo::TypePath);
@@ -132,6 +140,19 @@ IMPLEMENT_UCLASS(UBlueprintService, "/Script/KivlaneServices", CLASS_None, [](TC
              "@param GraphName - Graph name, graph_path from list_graphs, or Name#index\n"
              "@return The link records\n"
              "Example: unreal.BlueprintService.get_connections(\"/Game/BP_Player\", \"EventGraph\")");
+
+    Document(StaticFunction(B, "GetFocusedGraphContext", &UBlueprintService::GetFocusedGraphContext), Base,
+             "The graph the user is looking at in the active Blueprint editor, with the selected nodes, so the user "
+             "need not name the asset or graph. Its asset_path and graph_name feed the other functions.\n"
+             "@return found is False when no Blueprint editor shows a graph\n"
+             "Example: ctx = unreal.BlueprintService.get_focused_graph_context()");
+    Document(StaticFunction(B, "GetSelectedNodes", &UBlueprintService::GetSelectedNodes, "BlueprintPath="), Base,
+             "The nodes selected in an open Blueprint editor; with an empty path, the first open editor that has a "
+             "selection. The records carry no graph name: pair them with get_focused_graph_context or "
+             "get_nodes_in_graph.\n"
+             "@param BlueprintPath - Full path to the blueprint, or empty for any open Blueprint editor\n"
+             "@return The selected node records\n"
+             "Example: unreal.BlueprintService.get_selected_nodes()");
 
     Document(StaticFunction(B, "GetParentClass", &UBlueprintService::GetParentClass, "BlueprintPath"), Base,
              "The name of the Blueprint's parent class (Actor, Character, BP_Base_C).\n"

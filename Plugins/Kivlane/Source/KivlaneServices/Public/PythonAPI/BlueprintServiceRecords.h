@@ -110,6 +110,21 @@ struct FBlueprintConnectionInfo
     FString TargetPinName;
 };
 
+// The graph the user is looking at in the active Blueprint editor, with its selection.
+struct FBlueprintFocusContext
+{
+    DECLARE_USTRUCT(FBlueprintFocusContext)
+    bool bFound = false;
+    FString AssetPath;
+    FString AssetName;
+    FString EditorType;
+    FString GraphName;
+    // "Ubergraph", "Function", "Macro", "DelegateSignature" or "Other".
+    FString GraphKind;
+    int32 GraphNodeCount = 0;
+    TArray<FBlueprintNodeInfo> SelectedNodes;
+};
+
 // One row of the variable type search.
 struct FVariableTypeInfo
 {

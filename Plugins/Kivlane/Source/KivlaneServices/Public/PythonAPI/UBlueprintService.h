@@ -25,6 +25,10 @@ public:
     static TArray<FBlueprintPinInfo> GetNodePins(const FString& BlueprintPath, const FString& GraphName, const FString& NodeId);
     static TArray<FBlueprintConnectionInfo> GetConnections(const FString& BlueprintPath, const FString& GraphName);
 
+    // ---- Editor focus and selection ----
+    static FBlueprintFocusContext GetFocusedGraphContext();
+    static TArray<FBlueprintNodeInfo> GetSelectedNodes(const FString& BlueprintPath);
+
     // ---- Blueprint information ----
     static FString GetParentClass(const FString& BlueprintPath);
     static bool BlueprintExists(const FString& BlueprintPath);

@@ -19,29 +19,6 @@
 
 namespace
 {
-    bool Holds(const TArray<UEdGraph*>& Graphs, const UEdGraph* Graph)
-    {
-        return std::find(Graphs.begin(), Graphs.end(), Graph) != Graphs.end();
-    }
-
-    // The graph's place among the Blueprint's four graph lists, or the fallback word for none.
-    FString GraphKindOf(const UBlueprint* Blueprint, const UEdGraph* Graph, const char* Fallback)
-    {
-        if (Holds(Blueprint->UbergraphPages, Graph))
-        {
-            return "Ubergraph";
-        }
-        if (Holds(Blueprint->FunctionGraphs, Graph))
-        {
-            return "Function";
-        }
-        if (Holds(Blueprint->MacroGraphs, Graph))
-        {
-            return "Macro";
-        }
-        return Holds(Blueprint->DelegateSignatureGraphs, Graph) ? "DelegateSignature" : Fallback;
-    }
-
     FString CompileStatusText(EBlueprintStatus Status)
     {
         switch (Status)
@@ -61,7 +38,7 @@ namespace
 
     FString ScopeOf(const UBlueprint* Blueprint, const UEdGraph* Graph)
     {
-        const FString Kind = GraphKindOf(Blueprint, Graph, "unknown");
+        const FString Kind = KIV::GraphKindOf(Blueprint, Graph, "unknown");
         if (Kind == "Ubergraph")
         {
             return "event";
@@ -173,7 +150,7 @@ bool UBlueprintService::GetGraphSummary(const FString& BlueprintPath, const FStr
         return false;
     }
     OutSummary.GraphName = Graph->GetName();
-    OutSummary.GraphKind = GraphKindOf(Blueprint, Graph, "Ubergraph");
+    OutSummary.GraphKind = KIV::GraphKindOf(Blueprint, Graph, "Ubergraph");
     OutSummary.CompileStatus = CompileStatusText(Blueprint->Status);
     OutSummary.NodeCount = 0;
     OutSummary.ConnectionCount = 0;

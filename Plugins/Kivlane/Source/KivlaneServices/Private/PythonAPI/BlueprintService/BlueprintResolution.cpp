@@ -11,6 +11,8 @@
 #include "Objects/UObject/Package.h"
 #include "Objects/UObject/ScriptStruct.h"
 
+#include <algorithm>
+
 namespace
 {
     const char* const ProjectContentRoot = "/Game/";
@@ -191,6 +193,22 @@ namespace KIV
             return Str::StartsWith(Prefixed, "k2") && Prefixed.substr(2) == Other;
         };
         return KeyA == KeyB || DropsToOther(KeyA, KeyB) || DropsToOther(KeyB, KeyA);
+    }
+
+    FString GraphKindOf(const UBlueprint* Blueprint, const UEdGraph* Graph, const char* Fallback)
+    {
+        const std::pair<const TArray<UEdGraph*>*, const char*> Lists[] = {{&Blueprint->UbergraphPages, "Ubergraph"},
+                                                                          {&Blueprint->FunctionGraphs, "Function"},
+                                                                          {&Blueprint->MacroGraphs, "Macro"},
+                                                                          {&Blueprint->DelegateSignatureGraphs, "DelegateSignature"}};
+        for (const auto& [List, Kind] : Lists)
+        {
+            if (std::find(List->begin(), List->end(), Graph) != List->end())
+            {
+                return Kind;
+            }
+        }
+        return Fallback;
     }
 
     FString NodeIdText(const UEdGraphNode* Node) { return Node ? Node->NodeGuid.ToString(EGuidFormats::Digits) : FString(); }

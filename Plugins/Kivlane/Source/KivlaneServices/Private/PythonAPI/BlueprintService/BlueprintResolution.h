@@ -33,6 +33,10 @@ namespace KIV
     // null; no other asset of that name is tried.
     UClass* FindBlueprintAssetClassByName(const FString& AssetName);
 
+    // "Ubergraph", "Function", "Macro" or "DelegateSignature" by the Blueprint's list holding the graph;
+    // Fallback for a graph in none of them (a nested graph).
+    FString GraphKindOf(const UBlueprint* Blueprint, const UEdGraph* Graph, const char* Fallback);
+
     // A node's id: its GUID as 32 upper-case hexadecimal digits.
     FString NodeIdText(const UEdGraphNode* Node);
     FBlueprintPinInfo MakePinInfo(const UEdGraphPin* Pin);
