@@ -6,7 +6,7 @@
 
 TEST(FServiceDocstringAuditTest, ListsTheModulesServiceClasses)
 {
-    EXPECT_EQ(KIV::ServiceDocstringClassNames(), (TArray<FString>{"KivTestEchoService", "KivTestQuietService"}));
+    EXPECT_EQ(KIV::ServiceDocstringClassNames(), (TArray<FString>{"BlueprintService", "KivTestEchoService", "KivTestQuietService"}));
     EXPECT_NE(KIV::BuildDocstringAuditScript({"A", "B"}).find("services = [\"A\", \"B\"]"), FString::npos);
 }
 

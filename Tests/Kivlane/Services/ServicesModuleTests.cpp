@@ -75,8 +75,8 @@ TEST_F(FServicesModuleTest, OnlyConcreteClassesOfThisModuleWithACallableFunction
 {
     TArray<UClass*> Classes;
     KIV::CollectServiceToolsetClasses(Classes);
-    EXPECT_EQ(Names(Classes), "KivTestEchoService");
-    EXPECT_EQ(Names(KIV::ConcreteServiceClasses()), "KivTestEchoService,KivTestQuietService");
+    EXPECT_EQ(Names(Classes), "BlueprintService,KivTestEchoService");
+    EXPECT_EQ(Names(KIV::ConcreteServiceClasses()), "BlueprintService,KivTestEchoService,KivTestQuietService");
 }
 
 TEST_F(FServicesModuleTest, EditorAlreadyUpServesAtOnceAndShutDownUndoesIt)
@@ -89,7 +89,7 @@ TEST_F(FServicesModuleTest, EditorAlreadyUpServesAtOnceAndShutDownUndoesIt)
     EXPECT_TRUE(Exists(ProjectPath("Saved/KIV/Screenshots")));
     EXPECT_FALSE(Exists(ProjectPath("Saved/KIV/Screenshots/old.png")));
     EXPECT_TRUE(FToolRegistry::Get().IsInitialized());
-    EXPECT_EQ(Log.Count("KIV: registered 1 service toolset(s) with ToolsetRegistry.", "LogTemp"), 1);
+    EXPECT_EQ(Log.Count("KIV: registered 2 service toolset(s) with ToolsetRegistry.", "LogTemp"), 1);
     EXPECT_EQ(UToolsetRegistry::FindToolsetClass("KivTestEchoService"), UKivTestEchoService::StaticClass());
     EXPECT_EQ(KIVMCPToolBridge::GetRegisteredTools().size(), 8u);
     EXPECT_NE(IModelContextProtocolModule::Get()->FindTool("deep_research"), nullptr);
