@@ -74,6 +74,11 @@ namespace
             {"C:/a/../b", "C:/b"},
             {"a/..", ""},
             {"/", "/"},
+            // Nothing to collapse: only the separators are normalised; names that merely start with
+            // dots are names.
+            {"a\\b/.hidden/..x/", "a/b/.hidden/..x/"},
+            {"/a//b", "/a//b"},
+            {"", ""},
         };
         for (const auto& [In, Expected] : Collapsed)
         {

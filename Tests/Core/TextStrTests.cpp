@@ -53,6 +53,22 @@ TEST(TextStrCuts, InvalidBytesCountAsOneCharacterEach)
     EXPECT_FALSE(Utf8::IsValid("\xED\xA0\x80"));
 }
 
+TEST(TextStrCuts, LongTextIsCheckedAtEveryPosition)
+{
+    // Long ASCII runs are skipped in blocks: a damaged byte or a sequence cut short must be found
+    // wherever it falls in or across a block, and a whole sequence must pass there too.
+    const FString Ascii(40, 'a');
+    EXPECT_TRUE(Utf8::IsValid(Ascii));
+    for (size_t Pos = 0; Pos <= Ascii.size(); ++Pos)
+    {
+        const FString Prefix = Ascii.substr(0, Pos);
+        const FString Suffix = Ascii.substr(Pos);
+        EXPECT_FALSE(Utf8::IsValid(Prefix + "\xFF" + Suffix)) << Pos;
+        EXPECT_FALSE(Utf8::IsValid(Prefix + "\xE2\x82" + Suffix)) << Pos;
+        EXPECT_TRUE(Utf8::IsValid(Prefix + "\xE2\x82\xAC" + Suffix)) << Pos;
+    }
+}
+
 TEST(TextStrCuts, Utf16RoundTripWithSurrogatePairs)
 {
     const std::u16string Units = Str::ToUtf16(Mixed);

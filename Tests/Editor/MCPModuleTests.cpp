@@ -164,3 +164,28 @@ TEST_F(FMcpModuleTest, SettingsDecideTheStartAfterEngineInit)
     EXPECT_FALSE(Module->IsServerRunning());
     Settings->ServerPort = 8000;
 }
+
+TEST_F(FMcpModuleTest, ServerStateChangedFiresWhenRunningOrPortChanges)
+{
+    int32 Fired = 0;
+    Module->OnServerStateChanged().AddLambda([&] { ++Fired; });
+    const int32 Port = McpTest::FindFreePort();
+    ASSERT_NE(Port, 0);
+    Module->StopServer();
+    EXPECT_EQ(Fired, 0);
+
+    ASSERT_TRUE(Module->StartServer(Port, "/mcp"));
+    EXPECT_EQ(Fired, 1);
+    // Same port, new path: nothing an outside reader sees has changed.
+    ASSERT_TRUE(Module->StartServer(Port, "/other"));
+    EXPECT_EQ(Fired, 1);
+    // A failed move stops the running server: that is a change too.
+    EXPECT_FALSE(Module->StartServer(0, "/mcp"));
+    EXPECT_FALSE(Module->IsServerRunning());
+    EXPECT_EQ(Fired, 2);
+
+    ASSERT_TRUE(Module->StartServer(Port, "/mcp"));
+    Module->StopServer();
+    Module->StopServer();
+    EXPECT_EQ(Fired, 4);
+}

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <dirent.h>
 #include <fstream>
+#include <mutex>
 #include <sys/resource.h>
 
 namespace
@@ -87,7 +88,8 @@ namespace
         {
             httplib::Client Client("127.0.0.1", Port);
             Client.set_connection_timeout(5, 0);
-            Client.set_read_timeout(20, 0);
+            // Far above what a loaded machine needs; the speed goal itself is a benchmark.
+            Client.set_read_timeout(10, 0);
             const httplib::Result Result = Client.Post("/mcp", {{"Authorization", Secret}}, "ping", "text/plain");
             if (!Result)
             {
@@ -160,5 +162,94 @@ namespace
         }
         EXPECT_TRUE(FreshClientIsAnswered());
         EXPECT_EQ(ThreadCount(), Threads);
+    }
+
+    // A listener whose cap is the floor of 32, with a route that holds every request unanswered.
+    class FHttpServerAtTheCap : public FHttpServerRobustness
+    {
+    protected:
+        void SetUp() override
+        {
+            FHttpServerRobustness::SetUp();
+            rlimit Small = SavedLimit;
+            Small.rlim_cur = std::min<rlim_t>(SavedLimit.rlim_max, 256);
+            ::setrlimit(RLIMIT_NOFILE, &Small);
+            HoldPort = FLoopbackPort::FindFree();
+            ASSERT_NE(HoldPort, 0);
+            TSharedPtr<IHttpRouter> Router = FHttpServerModule::Get().GetHttpRouter(HoldPort);
+            rlimit Raised = SavedLimit;
+            Raised.rlim_cur = std::min<rlim_t>(SavedLimit.rlim_max, 8192);
+            ::setrlimit(RLIMIT_NOFILE, &Raised);
+            ASSERT_TRUE(Router);
+            // Kept, not called: a dropped answer would be a 503 at once. The listeners' stop answers them.
+            ASSERT_TRUE(Router->BindRoute("/hold", EHttpServerRequestVerbs::VERB_POST,
+                                          [this](const FHttpServerRequest&, const FHttpResultCallback& OnComplete) {
+                                              const std::lock_guard<std::mutex> Lock(HeldMutex);
+                                              HeldAnswers.push_back(OnComplete);
+                                              ++Held;
+                                              return true;
+                                          }));
+            ASSERT_TRUE(Router->BindRoute("/now", EHttpServerRequestVerbs::VERB_POST,
+                                          [](const FHttpServerRequest&, const FHttpResultCallback& OnComplete) {
+                                              OnComplete(FHttpServerResponse::Create("now", "text/plain"));
+                                              return true;
+                                          }));
+            FHttpServerModule::Get().StartAllListeners();
+        }
+
+        std::unique_ptr<NetTest::FRawConnection> Connect() const
+        {
+            auto Connection = std::make_unique<NetTest::FRawConnection>("127.0.0.1", HoldPort);
+            EXPECT_TRUE(Connection->IsConnected());
+            return Connection;
+        }
+
+        static FString Request(const char* Path) { return FString("POST ") + Path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n"; }
+
+        bool HeldReaches(int Count) const { return NetTest::WaitFor([&] { return Held.load() >= Count; }, 10.0); }
+
+        static constexpr int32 TheCap = 32;
+        uint16 HoldPort = 0;
+        std::atomic<int> Held{0};
+        std::mutex HeldMutex;
+        TArray<FHttpResultCallback> HeldAnswers;
+    };
+
+    TEST_F(FHttpServerAtTheCap, TheLongestWaiterMakesRoomAndRequestsInProgressStay)
+    {
+        const FString HalfHead = "POST /hold HTTP/1.1\r\nHo";
+        const auto Busy = Connect();
+        ASSERT_TRUE(Busy->Send(Request("/hold")));
+        ASSERT_TRUE(HeldReaches(1));
+        TArray<std::unique_ptr<NetTest::FRawConnection>> Waiting;
+        for (int32 I = 1; I < TheCap; ++I)
+        {
+            Waiting.push_back(Connect());
+            ASSERT_TRUE(Waiting.back()->Send(HalfHead));
+        }
+
+        // One over the cap: the first to wait goes, the newcomer is served, the held request stays.
+        const auto Newcomer = Connect();
+        ASSERT_TRUE(Newcomer->Send(Request("/now")));
+        EXPECT_TRUE(Newcomer->ReadResponse().starts_with("HTTP/1.1 200"));
+        EXPECT_TRUE(Waiting.front()->IsClosedByPeer(10000));
+        EXPECT_FALSE(Waiting[1]->IsClosedByPeer(0));
+        EXPECT_FALSE(Busy->IsClosedByPeer(0));
+
+        // Every other waiter starts a request: the kept-alive newcomer is now the longest waiter.
+        for (size_t I = 1; I < Waiting.size(); ++I)
+        {
+            ASSERT_TRUE(Waiting[I]->Send("st: 127.0.0.1\r\nContent-Length: 0\r\n\r\n"));
+        }
+        ASSERT_TRUE(HeldReaches(TheCap - 1));
+        const auto Last = Connect();
+        ASSERT_TRUE(Last->Send(Request("/hold")));
+        ASSERT_TRUE(HeldReaches(TheCap));
+        EXPECT_TRUE(Newcomer->IsClosedByPeer(10000));
+
+        // Every connection is inside a request: the next one is told so and closed.
+        const auto Refused = Connect();
+        EXPECT_TRUE(Refused->ReadResponse().starts_with("HTTP/1.1 503"));
+        EXPECT_FALSE(Busy->IsClosedByPeer(0));
     }
 }

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <netinet/in.h>
+#include <poll.h>
+#include <cerrno>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -45,6 +47,19 @@ namespace NetTest
         ~FRawConnection() { ::close(Socket); }
 
         bool IsConnected() const { return bConnected; }
+
+        // The peer closed it (waits up to TimeoutMs for the close to arrive); unread data counts as open.
+        bool IsClosedByPeer(int TimeoutMs) const
+        {
+            pollfd Poll{Socket, POLLIN, 0};
+            if (::poll(&Poll, 1, TimeoutMs) <= 0)
+            {
+                return false;
+            }
+            char Byte = 0;
+            const ssize_t Got = ::recv(Socket, &Byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            return Got == 0 || (Got < 0 && errno == ECONNRESET);
+        }
 
         bool Send(const FString& Bytes) const
         {

@@ -1,12 +1,16 @@
 // Round trip of a small JSON request through the editor's HTTP server on loopback, next to a plain
 // socket echo that moves the same number of bytes each way: the echo is the floor, the gap is the
-// server's own cost. Goals: within 1.2x the echo at one client; no request lost at eight.
+// server's own cost. Goals: within 1.2x the echo at one client; no request lost at eight. And a fresh
+// client under 2,000 connections that sent half a request head and stopped: answered within 100 ms.
 #include "Net/HttpServer/HttpServerModule.h"
 
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <sys/resource.h>
+#include <vector>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -236,9 +240,48 @@ namespace
         }
         ::close(Socket);
     }
+
+    // From the fresh client's connect to its answer; the slow connections are opened before the clock
+    // starts and closed after it stops.
+    void BM_FreshClientUnderSlowConnections(benchmark::State& State)
+    {
+        constexpr int32 SlowConnections = 2000;
+        const std::string_view HalfHead = "POST /mcp HTTP/1.1\r\nHo";
+        rlimit Limit{};
+        ::getrlimit(RLIMIT_NOFILE, &Limit);
+        Limit.rlim_cur = std::max<rlim_t>(Limit.rlim_cur, std::min<rlim_t>(Limit.rlim_max, 8192));
+        ::setrlimit(RLIMIT_NOFILE, &Limit);
+        const uint16 Port = HttpPort();
+        for (auto _ : State)
+        {
+            std::vector<int> Slow;
+            for (int32 Index = 0; Index < SlowConnections; ++Index)
+            {
+                const int Socket = Connect(Port);
+                if (Socket >= 0 && SendAll(Socket, HalfHead.data(), HalfHead.size()))
+                {
+                    Slow.push_back(Socket);
+                }
+            }
+            const auto Start = std::chrono::steady_clock::now();
+            FHttpClient Client(Port);
+            const bool bAnswered = Client.RoundTrip();
+            State.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+            for (const int Socket : Slow)
+            {
+                ::close(Socket);
+            }
+            if (static_cast<int32>(Slow.size()) < SlowConnections || !bAnswered)
+            {
+                State.SkipWithError(bAnswered ? "slow connections refused" : "fresh client not answered");
+                break;
+            }
+        }
+    }
 }
 
 BENCHMARK(BM_SocketEchoRoundTrip)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_HttpServerRoundTrip)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_FreshClientUnderSlowConnections)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

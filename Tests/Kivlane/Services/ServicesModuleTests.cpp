@@ -1,6 +1,8 @@
 // The services module's start-up and shut-down: what runs in a commandlet, with the editor already up
 // or still to come, and what the editor's map openings and the MCP module's change event set off.
 #include "Core/Delegates/CoreDelegates.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/Json/JsonSerializer.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/KIVMCPToolBridge.h"
 #include "Core/KIVServiceToolsets.h"
@@ -11,6 +13,7 @@
 #include "Core/ToolRegistry.h"
 #include "Editor/Engine/EditorDelegates.h"
 #include "Editor/Engine/EditorStartup.h"
+#include "Editor/MCPTestSupport.h"
 #include "Editor/MCP/ModelContextProtocolModule.h"
 #include "Editor/MCP/ToolsetRegistry.h"
 #include "Module/KivlaneServicesModule.h"
@@ -135,6 +138,38 @@ TEST_F(FServicesModuleTest, WaitsForPostEngineInitAndPreExitCleansUp)
     // Toolsets and bridge tools stay until shut-down.
     EXPECT_NE(IModelContextProtocolModule::Get()->FindTool("deep_research"), nullptr);
     EXPECT_NE(UToolsetRegistry::FindToolsetClass("KivTestEchoService"), nullptr);
+}
+
+TEST_F(FServicesModuleTest, ReadinessFollowsTheEngineServerUntilPreExit)
+{
+    IModelContextProtocolModule* Mcp = IModelContextProtocolModule::Get();
+    const int32 Port = McpTest::FindFreePort();
+    ASSERT_NE(Port, 0);
+    StandIn::Editor::StartEditor();
+    Module.StartupModule();
+    const auto Signal = [&] { return Json::ParseObject(ReadFile(ReadinessPath())); };
+    ASSERT_TRUE(Signal());
+    EXPECT_FALSE(Signal()->GetBoolField("mcpListening"));
+
+    // Started after the editor was ready (an agent asks for it): the signal says where it listens.
+    ASSERT_TRUE(Mcp->StartServer(Port, "/mcp"));
+    ASSERT_TRUE(Signal());
+    EXPECT_TRUE(Signal()->GetBoolField("mcpListening"));
+    EXPECT_EQ(Signal()->GetNumberField("mcpPort"), Port);
+
+    Mcp->StopServer();
+    ASSERT_TRUE(Signal());
+    EXPECT_FALSE(Signal()->GetBoolField("mcpListening"));
+
+    // Once the editor begins to exit the signal stays gone, whatever the server does.
+    FCoreDelegates::OnPreExit.Broadcast();
+    ASSERT_TRUE(Mcp->StartServer(Port, "/mcp"));
+    EXPECT_FALSE(Exists(ReadinessPath()));
+    Mcp->StopServer();
+    Module.ShutdownModule();
+    ASSERT_TRUE(Mcp->StartServer(Port, "/mcp"));
+    EXPECT_FALSE(Exists(ReadinessPath()));
+    Mcp->StopServer();
 }
 
 TEST_F(FServicesModuleTest, WithoutToolsetRegistryTheRestStillRuns)

@@ -1,5 +1,5 @@
-// The files other processes read: readiness, health heartbeat and the Python result log, with the
-// MCP status probe behind the first two.
+// The files other processes read: health heartbeat and the Python result log, with the MCP status
+// probe behind them and the readiness signal (whose own checks are automation tests).
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Logging/LogCapture.h"
@@ -12,7 +12,6 @@
 #include "Utils/KIVHealthSignal.h"
 #include "Utils/KIVMcpStatus.h"
 #include "Utils/KIVPythonResultLog.h"
-#include "Utils/KIVReadinessSignal.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -53,49 +52,6 @@ namespace
     };
 
     using FSignalFileTest = FServicesTest;
-}
-
-TEST_F(FSignalFileTest, ReadinessPathAndPayload)
-{
-    const uint32 Pid = FPlatformMisc::GetCurrentProcessId();
-    const FString Path = FKIVReadinessSignal::GetSignalPath();
-    EXPECT_EQ(Path, FKIVReadinessSignal::GetSignalPathForPid(Pid));
-    EXPECT_EQ(Path, SignalsDir() + Str::Printf("/editor-%u-true.json", Pid));
-    EXPECT_NE(FKIVReadinessSignal::GetSignalPathForPid(Pid + 1), Path);
-
-    const FString Text = FKIVReadinessSignal::BuildSignalJson(4242, FDateTime(2026, 8, 3, 10, 0, 0), FDateTime(2026, 8, 3, 10, 0, 42),
-                                                              "/Game/Maps/TestMap", 8000, true);
-    const TSharedPtr<FJsonObject> Signal = Json::ParseObject(Text);
-    ASSERT_TRUE(Signal);
-    EXPECT_EQ(Signal->GetStringField("signal"), "toolsets-registered");
-    EXPECT_EQ(Signal->GetNumberField("pid"), 4242);
-    EXPECT_EQ(Signal->GetStringField("createdUtc"), "2026-08-03T10:00:42.000Z");
-    EXPECT_EQ(Signal->GetStringField("sessionStartUtc"), "2026-08-03T10:00:00.000Z");
-    EXPECT_FALSE(Signal->GetStringField("pluginVersion").empty());
-    EXPECT_EQ(Signal->GetStringField("currentMap"), "/Game/Maps/TestMap");
-    EXPECT_EQ(Signal->GetNumberField("mcpPort"), 8000);
-    EXPECT_TRUE(Signal->GetBoolField("mcpListening"));
-    EXPECT_EQ(Signal->GetObjectField("environment")->GetStringField("schema"), "kiv.environment.v1");
-    // The engine's pretty form: tab indentation and CR LF line ends.
-    EXPECT_EQ(Text.rfind("{\r\n\t\"signal\": \"toolsets-registered\",\r\n", 0), 0u);
-}
-
-TEST_F(FSignalFileTest, PublishAndRemove)
-{
-    FLogCapture Log;
-    EXPECT_TRUE(FKIVReadinessSignal::Publish());
-    EXPECT_TRUE(FKIVReadinessSignal::Publish());
-    const FString Path = FKIVReadinessSignal::GetSignalPath();
-    const TSharedPtr<FJsonObject> Signal = Json::ParseObject(ReadFile(Path));
-    ASSERT_TRUE(Signal);
-    EXPECT_EQ(Signal->GetNumberField("pid"), FPlatformMisc::GetCurrentProcessId());
-    EXPECT_EQ(ListFolder(SignalsDir()).size(), 1u);
-    // The MCP server is not running: no probe, nothing from it.
-    EXPECT_FALSE(Log.Contains("", "LogKIVMcp"));
-
-    FKIVReadinessSignal::Remove();
-    EXPECT_FALSE(Exists(Path));
-    FKIVReadinessSignal::Remove();
 }
 
 TEST_F(FSignalFileTest, ProbeConnectsAndReportsAFreePort)

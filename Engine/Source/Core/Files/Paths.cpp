@@ -88,6 +88,22 @@ namespace
         return Segments;
     }
 
+    // A "." or ".." segment anywhere: only then has a path anything to collapse.
+    bool HasDotSegment(std::string_view Text)
+    {
+        for (size_t Start = 0; Start <= Text.size();)
+        {
+            const size_t End = std::min(Text.find('/', Start), Text.size());
+            const std::string_view Segment = Text.substr(Start, End - Start);
+            if (Segment == "." || Segment == "..")
+            {
+                return true;
+            }
+            Start = End + 1;
+        }
+        return false;
+    }
+
     FString JoinSegments(const TArray<FString>& Segments)
     {
         FString Out;
@@ -356,6 +372,12 @@ bool FPaths::CollapseRelativeDirectories(FString& InOutPath)
     const std::string_view Rest = std::string_view(Work).substr(Root);
     if (Rest.empty())
     {
+        return true;
+    }
+    // Most paths (every full path the editor builds) have nothing to collapse: no split and join.
+    if (!HasDotSegment(Rest))
+    {
+        InOutPath = std::move(Work);
         return true;
     }
     const bool bTrailingSlash = Rest.back() == '/';

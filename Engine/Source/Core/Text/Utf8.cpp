@@ -1,9 +1,30 @@
 #include "Core/Text/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Utf8
 {
     namespace
     {
+        // Every JSON text read or written is checked, and nearly all of it is ASCII: eight bytes are
+        // tested at once until one has its high bit set.
+        size_t SkipAscii(std::string_view Text, size_t Pos)
+        {
+            constexpr uint64_t HighBits = 0x8080808080808080ull;
+            while (Pos + sizeof(uint64_t) <= Text.size())
+            {
+                uint64_t Word;
+                std::memcpy(&Word, Text.data() + Pos, sizeof(Word));
+                if (Word & HighBits)
+                {
+                    break;
+                }
+                Pos += sizeof(Word);
+            }
+            return Pos;
+        }
+
         bool IsContinuation(unsigned char Byte)
         {
             return (Byte & 0xC0) == 0x80;
@@ -104,11 +125,11 @@ namespace Utf8
 
     bool IsValid(std::string_view Text)
     {
-        for (size_t Pos = 0; Pos < Text.size();)
+        for (size_t Pos = SkipAscii(Text, 0); Pos < Text.size();)
         {
             if (static_cast<unsigned char>(Text[Pos]) < 0x80)
             {
-                ++Pos;
+                Pos = SkipAscii(Text, Pos + 1);
                 continue;
             }
             const size_t Length = SequenceLength(Text, Pos);

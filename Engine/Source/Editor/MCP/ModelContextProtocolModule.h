@@ -38,6 +38,9 @@ public:
     virtual bool IsServerRunning() const = 0;
     // 0 while stopped.
     virtual int32 GetServerPort() const = 0;
+    // Fired on the game thread after StartServer or StopServer changed whether the server runs or
+    // its port.
+    virtual FSimpleMulticastDelegate& OnServerStateChanged() = 0;
 };
 
 namespace UE::ModelContextProtocol

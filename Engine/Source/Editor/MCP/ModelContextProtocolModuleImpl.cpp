@@ -109,6 +109,32 @@ void FModelContextProtocolModule::OnPostEngineInit()
     }
 }
 
+bool FModelContextProtocolModule::StartServer(int32 Port, const FString& Path)
+{
+    const bool bWasRunning = Server.IsRunning();
+    const int32 OldPort = Server.GetPort();
+    const bool bStarted = Server.Start(Port, Path);
+    BroadcastIfServerMoved(bWasRunning, OldPort);
+    return bStarted;
+}
+
+void FModelContextProtocolModule::StopServer()
+{
+    const bool bWasRunning = Server.IsRunning();
+    const int32 OldPort = Server.GetPort();
+    Server.Stop();
+    BroadcastIfServerMoved(bWasRunning, OldPort);
+}
+
+// A failed start stops a running server too, so both paths compare before and after.
+void FModelContextProtocolModule::BroadcastIfServerMoved(bool bWasRunning, int32 OldPort)
+{
+    if (bWasRunning != Server.IsRunning() || OldPort != Server.GetPort())
+    {
+        ServerStateChanged.Broadcast();
+    }
+}
+
 bool FModelContextProtocolModule::RegisterTool(const TSharedRef<IModelContextProtocolTool>& Tool)
 {
     const FString Name = Tool ? Tool->GetName() : FString();

@@ -18,16 +18,19 @@ public:
     void RunToolAsync(const TSharedRef<IModelContextProtocolTool>& Tool, const TSharedPtr<FJsonValue>& RequestId,
                       const TSharedPtr<FJsonObject>& Arguments, FModelContextProtocolToolCompletion OnComplete) override;
 
-    bool StartServer(int32 Port, const FString& Path) override { return Server.Start(Port, Path); }
-    void StopServer() override { Server.Stop(); }
+    bool StartServer(int32 Port, const FString& Path) override;
+    void StopServer() override;
     bool IsServerRunning() const override { return Server.IsRunning(); }
     int32 GetServerPort() const override { return Server.GetPort(); }
+    FSimpleMulticastDelegate& OnServerStateChanged() override { return ServerStateChanged; }
 
 private:
     void OnPostEngineInit();
+    void BroadcastIfServerMoved(bool bWasRunning, int32 OldPort);
 
     TArray<TSharedRef<IModelContextProtocolTool>> Tools;
     FSimpleMulticastDelegate ToolsChanged;
+    FSimpleMulticastDelegate ServerStateChanged;
     FMcpHttpServer Server;
     FDelegateHandle PostEngineInitHandle;
 };

@@ -18,7 +18,6 @@ using boost::beast::error_code;
 namespace
 {
     constexpr size_t ReadChunk = 4096;
-    constexpr size_t LingerChunk = 16384;
     constexpr std::string_view ContinueLine = "HTTP/1.1 100 Continue\r\n\r\n";
 
     std::string_view View(boost::beast::string_view Text)
@@ -40,10 +39,12 @@ namespace
         return true;
     }
 
-    // The peer went away, timed out or the connection was closed here: nothing to answer.
+    // The peer went away (also in the middle of a request), timed out or the connection was closed
+    // here: nothing to answer, nobody would read it.
     bool IsTransportEnd(const error_code& Error)
     {
-        return Error == http::error::end_of_stream || Error.category() != http::make_error_code(http::error::bad_target).category();
+        return Error == http::error::end_of_stream || Error == http::error::partial_message ||
+               Error.category() != http::make_error_code(http::error::bad_target).category();
     }
 
     TUniquePtr<FHttpServerResponse> TooLarge(const FHttpRouteOptions& Options)
@@ -54,13 +55,16 @@ namespace
 }
 
 FHttpConnection::FHttpConnection(asio::ip::tcp::socket Socket, FHttpListenerState& InState)
-    : Stream(std::move(Socket)), State(InState), Since(std::chrono::steady_clock::now())
+    : Stream(std::move(Socket)), State(InState)
 {
 }
 
-void FHttpConnection::Start()
+void FHttpConnection::Open(asio::ip::tcp::socket Socket, FHttpListenerState& State)
 {
-    ReadHead();
+    auto Connection = std::make_shared<FHttpConnection>(std::move(Socket), State);
+    State.Waiting.push_back(Connection);
+    Connection->Position = std::prev(State.Waiting.end());
+    Connection->ReadHead();
 }
 
 bool FHttpConnection::IsEvictable() const
@@ -77,7 +81,16 @@ void FHttpConnection::Enter(EState NewState)
         return;
     }
     Current = NewState;
-    Since = std::chrono::steady_clock::now();
+    // Entering a wait puts it behind every connection that has waited longer, so each list stays in
+    // order without a sort and the listener finds the longest waiter at the front.
+    const bool bWaiting = IsEvictable();
+    ListOf(bWaiting).splice(ListOf(bWaiting).end(), ListOf(bInWaitingList), Position);
+    bInWaitingList = bWaiting;
+}
+
+std::list<std::shared_ptr<FHttpConnection>>& FHttpConnection::ListOf(bool bWaiting) const
+{
+    return bWaiting ? State.Waiting : State.Busy;
 }
 
 void FHttpConnection::WaitForRequest()
@@ -288,9 +301,8 @@ void FHttpConnection::Linger(uint64 Drained)
         return;
     }
     Enter(EState::Lingering);
-    Scratch.resize(LingerChunk);
     Stream.expires_after(Remaining);
-    Stream.async_read_some(asio::buffer(Scratch), [Self = shared_from_this(), Drained](error_code Error, size_t Bytes) {
+    Stream.async_read_some(asio::buffer(State.DrainBuffer), [Self = shared_from_this(), Drained](error_code Error, size_t Bytes) {
         Error ? Self->Close() : Self->Linger(Drained + Bytes);
     });
 }
@@ -314,9 +326,9 @@ void FHttpConnection::Close()
         return;
     }
     const std::shared_ptr<FHttpConnection> Keep = shared_from_this();
-    Enter(EState::Closed);
+    Current = EState::Closed;
     error_code Ignored;
     Stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, Ignored);
     Stream.close();
-    State.Connections.erase(Position);
+    ListOf(bInWaitingList).erase(Position);
 }

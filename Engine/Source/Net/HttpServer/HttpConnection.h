@@ -22,17 +22,13 @@ class FHttpConnection : public std::enable_shared_from_this<FHttpConnection>
 public:
     FHttpConnection(boost::asio::ip::tcp::socket Socket, FHttpListenerState& InState);
 
-    void Start();
+    // Joins the listener's waiting list and reads the first request.
+    static void Open(boost::asio::ip::tcp::socket Socket, FHttpListenerState& State);
     // No request of its own is in progress: the listener may close it to make room.
     bool IsEvictable() const;
-    // Steady-clock time it entered its present wait.
-    std::chrono::steady_clock::time_point WaitingSince() const { return Since; }
     // The listener stops: a request waiting for its handler is answered 503, anything else closes.
     void Shutdown();
     void Close();
-
-    // Its place in the listener's list, for removal on close.
-    std::list<std::shared_ptr<FHttpConnection>>::iterator Position;
 
 private:
     enum class EState : uint8
@@ -65,6 +61,7 @@ private:
     void RefuseAndClose(TUniquePtr<FHttpServerResponse> Refusal);
     void Linger(uint64 Drained);
     void Enter(EState NewState);
+    std::list<std::shared_ptr<FHttpConnection>>& ListOf(bool bWaiting) const;
 
     boost::beast::tcp_stream Stream;
     FHttpListenerState& State;
@@ -73,9 +70,11 @@ private:
     std::optional<boost::beast::http::response<FBody>> Response;
     FHttpServerRequest Request;
     FHttpRouteHandle Route;
-    TArray<uint8> Scratch;
     EState Current = EState::Idle;
-    std::chrono::steady_clock::time_point Since;
+    // Its place in the listener's waiting or busy list: moved to the back at every state change,
+    // removed on close.
+    std::list<std::shared_ptr<FHttpConnection>>::iterator Position;
+    bool bInWaitingList = true;
     std::chrono::steady_clock::time_point LingerUntil;
     bool bHead = false;
 };

@@ -10,6 +10,7 @@
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <vector>
 
 DEFINE_LOG_CATEGORY_STATIC(LogHttpListener, Log, All);
 
@@ -28,37 +29,74 @@ namespace
     // when every connection is inside a request, the newcomer is told so and closed.
     bool MakeRoom(FHttpListenerState& State)
     {
-        std::shared_ptr<FHttpConnection> Oldest;
-        for (const std::shared_ptr<FHttpConnection>& Connection : State.Connections)
-        {
-            if (Connection->IsEvictable() && (!Oldest || Connection->WaitingSince() < Oldest->WaitingSince()))
-            {
-                Oldest = Connection;
-            }
-        }
-        if (!Oldest)
+        if (State.Waiting.empty())
         {
             return false;
         }
+        // Close unlinks it, so hold it for the call.
+        const std::shared_ptr<FHttpConnection> Oldest = State.Waiting.front();
         Oldest->Close();
         return true;
     }
 
-    void Admit(FHttpListenerState& State, tcp::socket Socket)
+    void Refuse(tcp::socket& Socket)
     {
         error_code Ignored;
-        Socket.set_option(tcp::no_delay(true), Ignored);
-        if (State.Connections.size() >= State.MaxConnections && !MakeRoom(State))
+        Socket.non_blocking(true, Ignored);
+        Socket.write_some(asio::buffer(FullAnswer.data(), FullAnswer.size()), Ignored);
+        Socket.close(Ignored);
+    }
+
+    void Admit(FHttpListenerState& State, tcp::socket Socket)
+    {
+        if (State.NumConnections() >= State.MaxConnections && !MakeRoom(State))
         {
-            Socket.non_blocking(true, Ignored);
-            Socket.write_some(asio::buffer(FullAnswer.data(), FullAnswer.size()), Ignored);
-            Socket.close(Ignored);
+            Refuse(Socket);
             return;
         }
-        auto Connection = std::make_shared<FHttpConnection>(std::move(Socket), State);
-        State.Connections.push_back(Connection);
-        Connection->Position = std::prev(State.Connections.end());
-        Connection->Start();
+        error_code Ignored;
+        Socket.set_option(tcp::no_delay(true), Ignored);
+        FHttpConnection::Open(std::move(Socket), State);
+    }
+
+    // What the system has queued is taken in one wake-up (up to one cap's worth, so a batch never
+    // holds more descriptors than the listener may keep), so a burst of connections costs one round
+    // through the I/O loop instead of one each.
+    std::vector<tcp::socket> TakeQueued(FHttpListenerState& State, tcp::socket First)
+    {
+        std::vector<tcp::socket> Batch;
+        Batch.push_back(std::move(First));
+        while (Batch.size() < State.MaxConnections)
+        {
+            error_code Error;
+            tcp::socket Next = State.Acceptor.accept(Error);
+            if (Error)
+            {
+                break;
+            }
+            Batch.push_back(std::move(Next));
+        }
+        return Batch;
+    }
+
+    // Admitting a batch one by one at the cap would open its older members only for its newer ones
+    // to close them: those the cap cannot keep are closed before any read is started on them, which
+    // is the same choice the one-by-one rule makes (every waiting connection already open is older).
+    void AdmitBatch(FHttpListenerState& State, std::vector<tcp::socket> Batch)
+    {
+        const size_t Room = State.MaxConnections - std::min(State.MaxConnections, State.Busy.size());
+        // With every slot inside a request, each newcomer is refused with its 503 instead.
+        const size_t Surplus = Room > 0 && Batch.size() > Room ? Batch.size() - Room : 0;
+        for (size_t Index = 0; Index < Batch.size(); ++Index)
+        {
+            if (Index < Surplus)
+            {
+                error_code Ignored;
+                Batch[Index].close(Ignored);
+                continue;
+            }
+            Admit(State, std::move(Batch[Index]));
+        }
     }
 
     void AcceptNext(FHttpListenerState& State)
@@ -79,7 +117,7 @@ namespace
                 });
                 return;
             }
-            Admit(State, std::move(Socket));
+            AdmitBatch(State, TakeQueued(State, std::move(Socket)));
             AcceptNext(State);
         });
     }
@@ -127,6 +165,11 @@ bool FHttpListener::Bind()
     {
         Acceptor.listen(asio::socket_base::max_listen_connections, Error);
     }
+    if (!Error)
+    {
+        // A batch of accepts stops at the first that would wait.
+        Acceptor.non_blocking(true, Error);
+    }
     if (Error)
     {
         UE_LOG(LogHttpListener, Warning, "HttpListener unable to bind to %s:%u", Address.c_str(), Port);
@@ -163,8 +206,9 @@ void FHttpListener::Stop()
         Raw->bStopping = true;
         error_code Ignored;
         Raw->Acceptor.close(Ignored);
-        // Closing removes a connection from the list.
-        const std::list<std::shared_ptr<FHttpConnection>> Open = Raw->Connections;
+        // Closing removes a connection from its list.
+        std::vector<std::shared_ptr<FHttpConnection>> Open(Raw->Busy.begin(), Raw->Busy.end());
+        Open.insert(Open.end(), Raw->Waiting.begin(), Raw->Waiting.end());
         for (const std::shared_ptr<FHttpConnection>& Connection : Open)
         {
             Connection->Shutdown();

@@ -7,6 +7,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <array>
 #include <list>
 #include <memory>
 
@@ -19,7 +20,16 @@ struct FHttpListenerState
     boost::asio::ip::tcp::acceptor Acceptor{Io};
     TSharedPtr<FHttpRouter> Router = MakeShared<FHttpRouter>();
     std::shared_ptr<FHttpResponseGate> Gate = std::make_shared<FHttpResponseGate>(Io);
-    std::list<std::shared_ptr<FHttpConnection>> Connections;
+    // Open connections in two lists, each ordered by the time its members entered their present wait:
+    // those with no request in progress (oldest first, so the one to close for a newcomer is at the
+    // front) and those inside a request.
+    std::list<std::shared_ptr<FHttpConnection>> Waiting;
+    std::list<std::shared_ptr<FHttpConnection>> Busy;
     size_t MaxConnections = 0;
+    // Where every lingering connection drains the rest of a refused request; the bytes are thrown
+    // away, and the reads all run on the one I/O thread, so one buffer serves them all.
+    std::array<uint8, 16384> DrainBuffer;
+
+    size_t NumConnections() const { return Waiting.size() + Busy.size(); }
     bool bStopping = false;
 };

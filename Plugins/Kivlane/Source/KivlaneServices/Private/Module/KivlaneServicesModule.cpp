@@ -70,8 +70,10 @@ void FKivlaneServicesModule::OnPostEngineInit()
     if (IModelContextProtocolModule* Mcp = IModelContextProtocolModule::Get(); Mcp && !McpToolsChangedHandle.IsValid())
     {
         McpToolsChangedHandle = Mcp->OnToolsChanged().AddRaw(this, &FKivlaneServicesModule::OnMcpToolsChanged);
+        McpServerStateHandle = Mcp->OnServerStateChanged().AddRaw(this, &FKivlaneServicesModule::OnMcpServerStateChanged);
     }
     FKIVReadinessSignal::Publish();
+    bReadinessPublished = true;
     FKIVHealthSignal::Start();
     if (!MapOpenedHandle.IsValid())
     {
@@ -85,20 +87,47 @@ void FKivlaneServicesModule::OnMcpToolsChanged()
     KIVMCPToolBridge::RegisterAll();
 }
 
+// The signal tells outside tools the server's real port and whether it listens, so it follows the
+// server, which is often started well after the editor is ready.
+void FKivlaneServicesModule::OnMcpServerStateChanged()
+{
+    if (bReadinessPublished)
+    {
+        FKIVReadinessSignal::Publish();
+    }
+}
+
 void FKivlaneServicesModule::OnPreExit()
 {
     UE_LOG(LogTemp, Display, "KIV OnPreExit - cleaning up Python services");
     KIVWorkflow::ShutdownJournal();
     FKIVHealthSignal::Stop();
+    bReadinessPublished = false;
     FKIVReadinessSignal::Remove();
     KIVPythonTools::Shutdown();
     UE_LOG(LogTemp, Display, "KIV OnPreExit - C++ cleanup complete");
+}
+
+void FKivlaneServicesModule::UnbindMcpDelegates()
+{
+    if (!McpToolsChangedHandle.IsValid())
+    {
+        return;
+    }
+    if (IModelContextProtocolModule* Mcp = IModelContextProtocolModule::Get())
+    {
+        Mcp->OnToolsChanged().Remove(McpToolsChangedHandle);
+        Mcp->OnServerStateChanged().Remove(McpServerStateHandle);
+    }
+    McpToolsChangedHandle.Reset();
+    McpServerStateHandle.Reset();
 }
 
 void FKivlaneServicesModule::ShutdownModule()
 {
     KIVWorkflow::ShutdownJournal();
     FKIVHealthSignal::Stop();
+    bReadinessPublished = false;
     FKIVReadinessSignal::Remove();
     KIV::ResetBehaviorTreeNodeClassCache();
     KIV::ResetEnvQueryNodeClassCache();
@@ -114,14 +143,7 @@ void FKivlaneServicesModule::ShutdownModule()
         FEditorDelegates::OnMapOpened.Remove(MapOpenedHandle);
         MapOpenedHandle.Reset();
     }
-    if (McpToolsChangedHandle.IsValid())
-    {
-        if (IModelContextProtocolModule* Mcp = IModelContextProtocolModule::Get())
-        {
-            Mcp->OnToolsChanged().Remove(McpToolsChangedHandle);
-        }
-        McpToolsChangedHandle.Reset();
-    }
+    UnbindMcpDelegates();
     KIVMCPToolBridge::UnregisterAll();
     if (UToolsetRegistry::IsAvailable())
     {
