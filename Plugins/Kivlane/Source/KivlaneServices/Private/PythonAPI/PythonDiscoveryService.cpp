@@ -553,6 +553,10 @@ namespace KIV
         for (const FString& Piece : Str::ParseIntoArray(FilePatterns, ","))
         {
             const FString Pattern = Str::TrimStartAndEnd(Piece);
+            if (Pattern.empty())
+            {
+                continue;
+            }
             if (!IsValidFilePattern(Pattern))
             {
                 return TResult<TArray<FSourceSearchResult>>::Error(
