@@ -187,7 +187,8 @@ namespace KIV
         if (bIncludeExamples)
         {
             TArray<TSharedPtr<FJsonValue>> Scripts;
-            for (const FPythonExampleScript& Script : GetExampleScripts(FString()).GetValue())
+            const TResult<TArray<FPythonExampleScript>> Catalogue = GetExampleScripts(FString());
+            for (const FPythonExampleScript& Script : Catalogue.GetValue())
             {
                 auto Entry = MakeShared<FJsonObject>();
                 Entry->SetStringField("title", Script.Title);
