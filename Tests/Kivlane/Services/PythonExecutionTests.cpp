@@ -5,6 +5,7 @@
 #include "Core/Hooks/Hooks.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonSerializer.h"
+#include "Core/Logging/LogCapture.h"
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/ServiceContext.h"
 #include "Core/Text/Str.h"
@@ -131,6 +132,17 @@ TEST_F(FPythonExecutionTest, ExpressionsAndVersionNeedNoRecord)
     ASSERT_TRUE(Info.IsSuccess());
     EXPECT_TRUE(Str::StartsWith(Info.GetValue(), "Python Version: 3.")) << Info.GetValue();
     EXPECT_FALSE(Exists(SignalsDir())) << "nothing recorded";
+}
+
+TEST_F(FPythonExecutionTest, RiskyPatternsAreLoggedButNeverBlock)
+{
+    FLogCapture Log;
+    const TResult<KIV::FPythonExecutionResult> Run = Service.ExecuteCodeSafe("import os\nprint(eval('2'))", true);
+    ASSERT_TRUE(Run.IsSuccess()) << Run.GetErrorMessage();
+    EXPECT_EQ(Run.GetValue().Output, "2");
+    EXPECT_EQ(Log.Count("[PythonExecutionService] Potentially dangerous pattern detected in Python code: import os", "LogKIV"), 1);
+    EXPECT_EQ(Log.Count("Potentially dangerous pattern detected in Python code: eval(", "LogKIV"), 1);
+    EXPECT_EQ(Log.Count("Potentially dangerous pattern", "LogKIV"), 2);
 }
 
 TEST_F(FPythonExecutionTest, AvailabilityFollowsTheInterpreter)
