@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -127,6 +127,36 @@ test('the official MCP client speaks to the engine server', { timeout: 120000 },
     assert.deepEqual(JSON.parse(research.content[0].text), {
       success: false, error: 'NOT_AVAILABLE', message: 'Web research is not available in this build of Kivlane.',
     });
+
+    // The Python bridge: an agent discovers a class of the `unreal` module, runs a script that logs a line,
+    // and gets a truthful answer for a success, an exception and a freeze pattern.
+    const found = await client.callTool({
+      name: 'discover_python_class', arguments: { class_name: 'unreal.PythonTools', method_filter: 'execute' },
+    });
+    assert.notEqual(found.isError, true, found.content[0].text);
+    const pythonTools = JSON.parse(found.content[0].text);
+    assert.equal(pythonTools.class_name, 'PythonTools');
+    assert.deepEqual(pythonTools.methods.map(method => method.name), ['execute_python_code']);
+
+    const logged = await client.callTool({ name: 'execute_python_code', arguments: { code: "import unreal\nunreal.log('x')" } });
+    assert.notEqual(logged.isError, true, logged.content[0].text);
+    const loggedRun = JSON.parse(logged.content[0].text);
+    assert.equal(loggedRun.output, 'x');
+    // The run's record names its caller.
+    const signals = join(project, 'Saved', 'KIV', 'Signals');
+    const lastRun = readdirSync(signals).find(name => /^python-\d+-last\.json$/.test(name));
+    assert.equal(JSON.parse(readFileSync(join(signals, lastRun), 'utf8')).label, `#${loggedRun.run_id} execute_python_code`);
+
+    const raised = await client.callTool({ name: 'execute_python_code', arguments: { code: "raise ValueError('boom')" } });
+    assert.equal(raised.isError, true);
+    const raisedRun = JSON.parse(raised.content[0].text);
+    assert.equal(raisedRun.error_code, 'PYTHON_RUNTIME_ERROR');
+    assert.match(raisedRun.error_message, /ValueError: boom/);
+    assert.match(raisedRun.error_message, new RegExp(`run_id=${loggedRun.run_id + 1};`));
+
+    const frozen = await client.callTool({ name: 'execute_python_code', arguments: { code: 'while True:\n    pass' } });
+    assert.equal(frozen.isError, true);
+    assert.equal(JSON.parse(frozen.content[0].text).error_code, 'PYTHON_UNSAFE_CODE');
     assert.deepEqual(errors, []);
     await client.close();
   } finally {

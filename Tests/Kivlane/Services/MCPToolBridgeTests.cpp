@@ -171,11 +171,14 @@ TEST_F(FMCPToolBridgeModuleTest, CallsOnTheGameThreadAnswerThroughTheCompletion)
     EXPECT_EQ(Call(Python, "{}"),
               Json::WriteCondensed(McpToolResult::Error("{\r\n\t\"success\": false,\r\n\t\"error\": \"Missing required parameter: code\"\r\n}").JsonObject));
 
-    // From another thread the call returns at once and completes once, later, on the game thread.
+    // From another thread the call returns at once and completes once, later, on the game thread. The
+    // call is one the tool refuses without running Python: this test has no project to record runs in.
+    const TSharedPtr<IModelContextProtocolTool> Discover = Module->FindTool("discover_python_module");
+    ASSERT_NE(Discover, nullptr);
     std::atomic<int32> Completions{0};
     std::atomic<bool> bOnGameThread{false};
     std::thread Caller([&] {
-        Python->RunAsync(nullptr, Json::ParseObject("{\"code\": \"print(1)\"}"), [&](TOptional<FJsonObjectWrapper> Result) {
+        Discover->RunAsync(nullptr, Json::ParseObject("{\"module_name\": \"math\"}"), [&](TOptional<FJsonObjectWrapper> Result) {
             bOnGameThread = IsInGameThread();
             ++Completions;
             EXPECT_TRUE(Result && Result->JsonObject->GetBoolField("isError"));

@@ -8,7 +8,7 @@
 #include "Core/Time/Clock.h"
 #include "Core/Time/DateTime.h"
 #include "ServicesTestFixture.h"
-#include "Tools/PythonExecutionResult.h"
+#include "Core/PythonRecords.h"
 #include "Utils/KIVHealthSignal.h"
 #include "Utils/KIVMcpStatus.h"
 #include "Utils/KIVPythonResultLog.h"
@@ -127,7 +127,7 @@ TEST_F(FSignalFileTest, PythonRunsAreNumberedLimitedAndBounded)
     EXPECT_EQ(FKIVPythonResultLog::LimitText(Exact), Exact);
     EXPECT_EQ(FKIVPythonResultLog::LimitText(Exact + "é"), Exact + "...[truncated 1 chars]");
 
-    FPythonExecutionResult Result;
+    KIV::FPythonExecutionResult Result;
     Result.bSuccess = true;
     Result.RunId = 7;
     Result.Output = "hi\n";

@@ -202,7 +202,6 @@ TEST_F(FBuiltInToolsTest, EightToolsReachTheProcessRegistryInTableOrder)
     ASSERT_TRUE(Research);
     EXPECT_FALSE(Research->GetBoolField("success"));
     EXPECT_NE(Research->GetStringField("message").find("not available in this build of Kivlane"), FString::npos);
-    EXPECT_FALSE(Json::ParseObject(Registry.ExecuteTool("list_python_subsystems", {}))->GetBoolField("success"));
     if (!bWasInitialized)
     {
         Registry.Shutdown();

@@ -18,7 +18,7 @@
 #include "KIVSessionHealth.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
-#include "Placeholders/KIVCodingPreflight.h"
+#include "KIVCoding.h"
 #include "Python/PythonScriptTypes.h"
 
 namespace

@@ -3,15 +3,13 @@
 // execution (kiv_python, kiv_console, the engine's own MCP tools and server). The pin-type preflight:
 // a Blueprint holding a real-number type without float or double precision is not touched, because
 // compiling that type damages the Blueprint.
-#include "Core/CoreTypes.h"
+#include "KIVProtectedMode.h"
 
 struct FEdGraphPinType;
 class UBlueprint;
 
 namespace KIVEditor
 {
-    // Read once per project and kept: a change of bridge.json takes effect at the next editor start.
-    bool IsProtectedMode();
     // True only for a record of version 2 or later whose protectedMode is true.
     bool ReadProtectedModeSetting();
 

@@ -1,4 +1,4 @@
-#include "Placeholders/KIVCodingPreflight.h"
+#include "KIVCoding.h"
 
 #include "Core/Json/JsonObject.h"
 #include "KIVSessionHealth.h"

@@ -5,7 +5,7 @@
 #include "Core/Async/TaskGraph.h"
 #include "Core/Text/Str.h"
 #include "KIVSessionHealth.h"
-#include "Placeholders/KIVCodingPreflight.h"
+#include "KIVCoding.h"
 #include "Python/IPythonScriptPlugin.h"
 #include "Python/PythonScriptTypes.h"
 #include "Tools/KIVPythonTimeLimit.h"

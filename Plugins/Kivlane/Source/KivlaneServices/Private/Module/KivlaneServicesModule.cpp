@@ -12,6 +12,7 @@
 #include "Editor/MCP/ModelContextProtocolModule.h"
 #include "Editor/MCP/ToolsetRegistry.h"
 #include "Placeholders/KIVServicesPlaceholders.h"
+#include "Tools/PythonTools.h"
 #include "Utils/KIVHealthSignal.h"
 #include "Utils/KIVPaths.h"
 #include "Utils/KIVReadinessSignal.h"
@@ -104,7 +105,7 @@ void FKivlaneServicesModule::OnPreExit()
     FKIVHealthSignal::Stop();
     bReadinessPublished = false;
     FKIVReadinessSignal::Remove();
-    KIVPythonTools::Shutdown();
+    UPythonTools::Shutdown();
     UE_LOG(LogTemp, Display, "KIV OnPreExit - C++ cleanup complete");
 }
 

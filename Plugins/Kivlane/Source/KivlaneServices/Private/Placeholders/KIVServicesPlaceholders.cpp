@@ -14,19 +14,12 @@ namespace
         Answer->SetStringField(MessageKey, FString(What) + " is not available in this build of Kivlane.");
         return Json::WriteCondensed(Answer);
     }
-
-    FString PythonNotAvailable() { return NotAvailable("error_code", "PYTHON_SERVICE_UNAVAILABLE", "error_message", "Editor Python through the services"); }
 }
 
 namespace KIVWorkflow
 {
     void InitializeJournal() {}
     void ShutdownJournal() {}
-}
-
-namespace KIVPythonTools
-{
-    void Shutdown() {}
 }
 
 namespace KIV
@@ -48,10 +41,4 @@ namespace KIV
     {
         return NotAvailable("error_code", "NOT_AVAILABLE", "error", "Real-world terrain data");
     }
-
-    FString DiscoverPythonClassTool(const FToolParameterMap&) { return PythonNotAvailable(); }
-    FString DiscoverPythonFunctionTool(const FToolParameterMap&) { return PythonNotAvailable(); }
-    FString DiscoverPythonModuleTool(const FToolParameterMap&) { return PythonNotAvailable(); }
-    FString ExecutePythonCodeTool(const FToolParameterMap&) { return PythonNotAvailable(); }
-    FString ListPythonSubsystemsTool(const FToolParameterMap&) { return PythonNotAvailable(); }
 }

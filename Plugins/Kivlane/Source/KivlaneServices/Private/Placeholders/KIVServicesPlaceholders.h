@@ -12,12 +12,6 @@ namespace KIVWorkflow
     void ShutdownJournal();
 }
 
-namespace KIVPythonTools
-{
-    // Releases the Python services the Python tools created on first use.
-    void Shutdown();
-}
-
 namespace KIV
 {
     void ResetBehaviorTreeNodeClassCache();
@@ -26,9 +20,4 @@ namespace KIV
     FString ExecuteCaptureImageTool(const FToolParameterMap& Params);
     FString ExecuteDeepResearchTool(const FToolParameterMap& Params);
     FString ExecuteTerrainDataTool(const FToolParameterMap& Params);
-    FString DiscoverPythonClassTool(const FToolParameterMap& Params);
-    FString DiscoverPythonFunctionTool(const FToolParameterMap& Params);
-    FString DiscoverPythonModuleTool(const FToolParameterMap& Params);
-    FString ExecutePythonCodeTool(const FToolParameterMap& Params);
-    FString ListPythonSubsystemsTool(const FToolParameterMap& Params);
 }

@@ -4,6 +4,7 @@
 // order, so the tools reach the registry queued and in this order.
 #include "Core/ToolMetadata.h"
 #include "Placeholders/KIVServicesPlaceholders.h"
+#include "Tools/PythonToolFunctions.h"
 
 namespace
 {

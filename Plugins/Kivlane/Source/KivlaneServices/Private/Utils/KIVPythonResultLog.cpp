@@ -7,7 +7,7 @@
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/DateTime.h"
-#include "Tools/PythonExecutionResult.h"
+#include "Core/PythonRecords.h"
 #include "Utils/KIVPaths.h"
 #include "Utils/KIVSignalFile.h"
 #include "Utils/KIVUtilsLog.h"
@@ -35,7 +35,7 @@ FString FKIVPythonResultLog::LimitText(const FString& Text)
     return Str::Left(Text, MaxTextLength) + Str::Printf("...[truncated %d chars]", Length - MaxTextLength);
 }
 
-FString FKIVPythonResultLog::BuildRecordLine(const FPythonExecutionResult& Result, uint32 Pid, const FDateTime& StartedUtc,
+FString FKIVPythonResultLog::BuildRecordLine(const KIV::FPythonExecutionResult& Result, uint32 Pid, const FDateTime& StartedUtc,
                                              const FDateTime& FinishedUtc, const FString& Caller)
 {
     auto Record = MakeShared<FJsonObject>();
@@ -76,7 +76,7 @@ FString FKIVPythonResultLog::AppendToHistory(const FString& History, const FStri
     return Joined;
 }
 
-void FKIVPythonResultLog::Record(const FPythonExecutionResult& Result, const FDateTime& StartedUtc,
+void FKIVPythonResultLog::Record(const KIV::FPythonExecutionResult& Result, const FDateTime& StartedUtc,
                                  const FDateTime& FinishedUtc, const FString& Caller)
 {
     const uint32 Pid = FPlatformMisc::GetCurrentProcessId();

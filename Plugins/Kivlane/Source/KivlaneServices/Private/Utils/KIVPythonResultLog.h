@@ -5,7 +5,10 @@
 #include "Core/CoreTypes.h"
 
 struct FDateTime;
-struct FPythonExecutionResult;
+namespace KIV
+{
+    struct FPythonExecutionResult;
+}
 
 class FKIVPythonResultLog
 {
@@ -18,13 +21,13 @@ public:
     static int64 NextRunId();
     // Writes both files. Caller names who ran the code (the tool or service), for the record's label.
     // Game thread.
-    static void Record(const FPythonExecutionResult& Result, const FDateTime& StartedUtc, const FDateTime& FinishedUtc,
+    static void Record(const KIV::FPythonExecutionResult& Result, const FDateTime& StartedUtc, const FDateTime& FinishedUtc,
                        const FString& Caller = "execute_python_code");
     static FString GetLastResultPathForPid(uint32 Pid);
     static FString GetRunsPathForPid(uint32 Pid);
 
     // The run record on one line.
-    static FString BuildRecordLine(const FPythonExecutionResult& Result, uint32 Pid, const FDateTime& StartedUtc,
+    static FString BuildRecordLine(const KIV::FPythonExecutionResult& Result, uint32 Pid, const FDateTime& StartedUtc,
                                    const FDateTime& FinishedUtc, const FString& Caller);
     // The history after adding NewLine: the newest records within the count and size limits, oldest first.
     static FString AppendToHistory(const FString& History, const FString& NewLine);

@@ -1,7 +1,8 @@
 #pragma once
-// Project knowledge: the coding package's script check and its failure history, called by the Python
-// tools before and after a run. Until the coding package is built every script passes the check and no
-// outcome is kept; a latched native fault is still refused without entering Python.
+// Project knowledge: the coding package's script check and its failure history, called before and
+// after every editor-Python run (kiv_python and the services module's Python bridge). Until the coding
+// package is built every script passes the check and no outcome is kept; a latched native fault is
+// still refused without entering Python.
 #include "Core/CoreTypes.h"
 
 class FJsonObject;
