@@ -158,3 +158,17 @@ TEST_F(FSignalFileTest, PythonRunsAreNumberedLimitedAndBounded)
     EXPECT_EQ(ReadFile(FKIVPythonResultLog::GetRunsPathForPid(Pid)).size(), 2 * (ReadFile(FKIVPythonResultLog::GetLastResultPathForPid(Pid)).size() + 1));
     EXPECT_EQ(ListFolder(SignalsDir()).size(), 2u);
 }
+
+TEST_F(FSignalFileTest, WithoutAProjectNothingIsWrittenBesideTheEditor)
+{
+    // The editor may have been started from any folder: with no project its files have no home.
+    const std::filesystem::path Started = std::filesystem::current_path();
+    std::filesystem::current_path(Root);
+    FPaths::SetProjectFilePath(FString());
+    KIV::FPythonExecutionResult Result;
+    Result.bSuccess = true;
+    FKIVPythonResultLog::Record(Result, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2));
+    EXPECT_EQ(FKIVPythonResultLog::GetLastResultPathForPid(FPlatformMisc::GetCurrentProcessId()), "");
+    std::filesystem::current_path(Started);
+    EXPECT_EQ(ListFolder(Root), TArray<FString>{"Project"});
+}

@@ -20,7 +20,12 @@ namespace
 
     FString Derived(const FString& Base, const char* Child) { return Base.empty() ? FString() : FPaths::Combine(Base, Child); }
 
-    FString KivSavedDir(const char* Child) { return FPaths::Combine(FPaths::ProjectSavedDir(), "KIV", Child); }
+    // Empty without a project: a relative path would land in whatever folder the editor was started from.
+    FString KivSavedDir(const char* Child)
+    {
+        const FString Saved = FPaths::ProjectSavedDir();
+        return Saved.empty() ? FString() : FPaths::Combine(Saved, "KIV", Child);
+    }
 
     TArray<FString> SearchCandidates()
     {
@@ -91,7 +96,10 @@ FString FKIVPaths::GetPluginVersionName()
 FString FKIVPaths::GetScreenshotsDir()
 {
     const FString Dir = KivSavedDir("Screenshots");
-    IFileManager::Get().MakeDirectory(Dir, true);
+    if (!Dir.empty())
+    {
+        IFileManager::Get().MakeDirectory(Dir, true);
+    }
     return Dir;
 }
 
@@ -112,6 +120,10 @@ FString FKIVPaths::GetSignalsPath() { return KivSavedDir("Signals"); }
 FString FKIVPaths::GetSignalsDir()
 {
     const FString Dir = GetSignalsPath();
+    if (Dir.empty())
+    {
+        return Dir;
+    }
     if (!IFileManager::Get().MakeDirectory(Dir, true))
     {
         UE_LOG(LogKIVPaths, Error, "Could not create KIV signals directory: %s", Dir.c_str());

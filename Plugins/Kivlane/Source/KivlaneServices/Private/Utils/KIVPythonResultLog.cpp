@@ -79,9 +79,14 @@ FString FKIVPythonResultLog::AppendToHistory(const FString& History, const FStri
 void FKIVPythonResultLog::Record(const KIV::FPythonExecutionResult& Result, const FDateTime& StartedUtc,
                                  const FDateTime& FinishedUtc, const FString& Caller)
 {
+    const FString SignalsPath = FKIVPaths::GetSignalsPath();
+    if (SignalsPath.empty())
+    {
+        return; // no project to keep the log in
+    }
     const uint32 Pid = FPlatformMisc::GetCurrentProcessId();
     // A folder that cannot be made shows up as the two write failures below.
-    IFileManager::Get().MakeDirectory(FKIVPaths::GetSignalsPath(), true);
+    IFileManager::Get().MakeDirectory(SignalsPath, true);
     const FString Line = BuildRecordLine(Result, Pid, StartedUtc, FinishedUtc, Caller);
     const FString LastPath = GetLastResultPathForPid(Pid);
     if (!KIVSignalFile::Write(LastPath, Line))

@@ -10,7 +10,8 @@ namespace KIVSignalFile
 {
     FString PathForPid(const char* NameFormat, uint32 Pid)
     {
-        return FPaths::Combine(FKIVPaths::GetSignalsPath(), Str::Printf(NameFormat, Pid));
+        const FString Dir = FKIVPaths::GetSignalsPath();
+        return Dir.empty() ? FString() : FPaths::Combine(Dir, Str::Printf(NameFormat, Pid));
     }
 
     bool Write(const FString& Path, const FString& Text)
@@ -20,6 +21,10 @@ namespace KIVSignalFile
 
     void Delete(const FString& Path)
     {
+        if (Path.empty())
+        {
+            return;
+        }
         IFileManager::Get().Delete(Path, false, true, true);
         IFileManager::Get().Delete(Path + ".tmp", false, true, true);
     }
