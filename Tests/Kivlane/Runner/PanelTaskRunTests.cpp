@@ -1,6 +1,6 @@
 // A task started from the panel runs a fake agent program as a real child process: the panel's tick
 // drives it, its journal and run record are written, and stopping it kills the whole process tree.
-#include "Kivlane/Runner/RunnerFixture.h"
+#include "RunnerFixture.h"
 
 #include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
