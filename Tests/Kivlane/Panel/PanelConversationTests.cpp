@@ -8,6 +8,8 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 #include "Panel/KIVRunView.h"
+#include "Placeholders/KIVRestartRecords.h"
+#include "Core/Hooks/Hooks.h"
 #include "Panel/KIVWidgetBuilders.h"
 #include "UI/Widgets/SBoxPanel.h"
 
@@ -271,4 +273,106 @@ TEST_F(FKIVPanelProjectTest, ReplayingDuringALiveTaskLeavesThatTaskAlone)
     const TArray<FString> Replayed = TextsOf(Panel->ActiveTab->TranscriptList);
     EXPECT_EQ(CountTexts(Replayed, "Failed \u00b7 0 steps"), 1);
     EXPECT_EQ(CountTexts(Replayed, "The task did not complete"), 0) << "a replayed failure posts no live notice";
+}
+
+class FKIVPanelResumeTest : public FKIVPanelProjectTest
+{
+protected:
+    void TearDown() override
+    {
+        StandIn::Hooks::Get<FKIVRestartRecordHooks>() = FKIVRestartRecordHooks();
+        FKIVPanelProjectTest::TearDown();
+    }
+
+    // Each record is handed out once, as its owner does; the counters say how often it was asked for.
+    void Pending(TOptional<FKIVCppRebuildContinuation> Rebuild, TOptional<FKIVCrashResume> Crash)
+    {
+        FKIVRestartRecordHooks& Hooks = StandIn::Hooks::Get<FKIVRestartRecordHooks>();
+        Hooks.TakeRebuild = [this, Rebuild](FKIVCppRebuildContinuation& Out) mutable {
+            ++RebuildAsks;
+            const bool bHad = Rebuild.has_value();
+            Out = bHad ? *Rebuild : Out;
+            Rebuild.reset();
+            return bHad;
+        };
+        Hooks.TakeCrash = [this, Crash](FKIVCrashResume& Out) mutable {
+            ++CrashAsks;
+            const bool bHad = Crash.has_value();
+            Out = bHad ? *Crash : Out;
+            Crash.reset();
+            return bHad;
+        };
+    }
+
+    static FKIVCrashResume CrashOf(const FString& RunId, const FString& Cause)
+    {
+        FKIVCrashResume Crash;
+        Crash.Attempt = 1;
+        Crash.RunId = RunId;
+        Crash.Cause = Cause;
+        return Crash;
+    }
+
+    static FString LastNotice(SKIVPanel& Panel)
+    {
+        const TArray<FString> Texts = TextsOf(Panel.ActiveTab->TranscriptList);
+        return Texts.empty() ? FString() : Texts.back();
+    }
+
+    int32 RebuildAsks = 0;
+    int32 CrashAsks = 0;
+};
+
+TEST_F(FKIVPanelResumeTest, TheBuildContinuationWinsOverTheCrashRecordAndIsTakenOnce)
+{
+    const char* RunId = "0a1b2c3d-0000-4000-8000-0000000000aa";
+    const FKIVConversation Interrupted = Stored("Interrupted", {RunId});
+    Pending(FKIVCppRebuildContinuation{Str::ToUpper(RunId), "The build with Unreal closed succeeded: 0 errors", "Build done."},
+            CrashOf(RunId, "Access violation"));
+    TSharedRef<SKIVPanel> Panel = MakePanel();
+    Panel->bHeadless = true;
+    EXPECT_EQ(Panel->ResumeAfterRestart(0.0, 0.f), EActiveTimerReturnType::Stop);
+    EXPECT_EQ(CrashAsks, 0) << "the crash record stays untaken";
+    EXPECT_EQ(Panel->ActiveTab->Conversation.id, Interrupted.id) << "the interrupted conversation is shown";
+    const TArray<FString> Texts = TextsOf(Panel->ActiveTab->TranscriptList);
+    EXPECT_EQ(CountTexts(Texts, "The build with Unreal closed succeeded: 0 errors. The AI resumes the task with the build result."), 1);
+
+    // A later check (another panel of the same session) finds the continuation taken.
+    EXPECT_EQ(Panel->ResumeAfterRestart(0.0, 0.f), EActiveTimerReturnType::Stop);
+    EXPECT_EQ(RebuildAsks, 2);
+    EXPECT_EQ(CountTexts(TextsOf(Panel->ActiveTab->TranscriptList), "with the build result"), 1) << "taken once";
+}
+
+TEST_F(FKIVPanelResumeTest, ACrashWithoutATaskSaysSoWithItsReason)
+{
+    const std::pair<const char*, const char*> Cases[] = {
+        {"Access violation", "Unreal was reopened after a crash (Access violation). The AI was not working on a task."},
+        {"", "Unreal was reopened after a crash. The AI was not working on a task."},
+    };
+    for (const auto& [Cause, Notice] : Cases)
+    {
+        Pending(std::nullopt, CrashOf("", Cause));
+        TSharedRef<SKIVPanel> Panel = MakePanel();
+        EXPECT_EQ(Panel->ResumeAfterRestart(0.0, 0.f), EActiveTimerReturnType::Stop);
+        EXPECT_TRUE(Str::StartsWith(LastNotice(*Panel), Notice)) << LastNotice(*Panel);
+    }
+}
+
+TEST_F(FKIVPanelResumeTest, ARunningTaskMakesTheCrashResumeGiveUpAfterTwentyTicks)
+{
+    const char* RunId = "0a1b2c3d-0000-4000-8000-0000000000bb";
+    Stored("Interrupted", {RunId});
+    Pending(std::nullopt, CrashOf(RunId, ""));
+    TSharedRef<SKIVPanel> Panel = MakePanel();
+    Panel->bBusy = true;
+    for (int32 Tick = 1; Tick < 20; ++Tick)
+    {
+        EXPECT_EQ(Panel->ResumeAfterRestart(0.0, 0.f), EActiveTimerReturnType::Continue);
+    }
+    EXPECT_EQ(CrashAsks, 0);
+    EXPECT_EQ(Panel->ResumeAfterRestart(0.0, 0.f), EActiveTimerReturnType::Stop);
+    EXPECT_EQ(CrashAsks, 1);
+    EXPECT_EQ(LastNotice(*Panel),
+              "Unreal was reopened after a crash. Resume the interrupted task from its conversation when Kivlane is ready.");
+    Panel->bBusy = false;
 }

@@ -20,6 +20,8 @@
 #include "UI/Widgets/STextBlock.h"
 #include "UI/Widgets/SWidgetSwitcher.h"
 
+#include <unordered_set>
+
 namespace KIVEditor
 {
     namespace
@@ -88,6 +90,10 @@ void SKIVPanel::Construct(const FArguments&)
     });
     BuildBody();
     RestoreTabs();
+    if (!bHeadless)
+    {
+        RegisterActiveTimer(ResumeCheckSeconds, FWidgetActiveTimerDelegate::CreateSP(SharedThis(this), &SKIVPanel::ResumeAfterRestart));
+    }
 }
 
 void SKIVPanel::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
@@ -181,16 +187,17 @@ void SKIVPanel::UpdateTopRequest()
         return;
     }
     const double TopEdge = ActiveTab->TranscriptScroll->GetTickSpaceGeometry().GetAbsolutePosition().Y + 2.0;
+    // A transcript holds hundreds of entries: look them up, do not walk them per request.
+    std::unordered_set<const SWidget*> Listed;
     FChildren* Children = ActiveTab->TranscriptList->GetChildren();
+    for (int32 Child = 0; Children && Child < Children->Num(); ++Child)
+    {
+        Listed.insert(Children->GetChildAt(Child).get());
+    }
     for (int32 Index = 0; Index < int32(ActiveTab->RequestAnchors.size()); ++Index)
     {
         const FKIVRequestAnchor& Anchor = ActiveTab->RequestAnchors[Index];
-        bool bListed = false;
-        for (int32 Child = 0; Children && Child < Children->Num() && !bListed; ++Child)
-        {
-            bListed = Children->GetChildAt(Child) == Anchor.Widget;
-        }
-        if (!bListed)
+        if (!Anchor.Widget || !Listed.contains(Anchor.Widget.get()))
         {
             continue;
         }

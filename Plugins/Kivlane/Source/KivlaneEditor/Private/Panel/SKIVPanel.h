@@ -102,6 +102,12 @@ public:
     EActiveTimerReturnType KeepTickingWhileBusy(double InCurrentTime, float InDeltaTime);
     FString TaskProgressText(const TSharedPtr<FKIVRunView>& View) const;
 
+    // ---- Resume after a restart ----
+    // The 1.5-second check after the panel opened: runs until it has decided once.
+    EActiveTimerReturnType ResumeAfterRestart(double InCurrentTime, float InDeltaTime);
+    // False when no restart-build continuation was pending.
+    bool ResumeAfterRebuild();
+
     // ---- Task actions ----
     void RetryOrResumeTurn(const TWeakPtr<FKIVChatTab>& WeakTab, const FKIVConversationTurn& Turn, bool bRetry,
                            const FString& FailureText);
@@ -270,6 +276,10 @@ private:
     // Whether a stored turn's images exist, as full paths.
     static TArray<FString> ExistingTurnImages(const FKIVConversationTurn& Turn);
     void ReplayTurn(const TSharedPtr<FKIVChatTab>& Tab, int32 TurnIndex);
+    bool CanResumeNow() const;
+    // Opens the turn's conversation and, when it shows, posts Notice and starts the resume request.
+    void ResumeInterruptedTurn(const FString& ConversationId, const FKIVConversationTurn& Turn, const FString& Notice,
+                               const FString& DisplayPrefix, const FString& Prompt);
 
     FDelegateHandle LiveContentHandle;
 };
