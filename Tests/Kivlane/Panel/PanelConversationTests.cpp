@@ -39,18 +39,7 @@ protected:
     void SetUp() override
     {
         FKIVPanelTest::SetUp();
-        ProjectDir = Root + "/Project";
-        std::filesystem::create_directories(ProjectDir);
-        std::ofstream(ProjectDir + "/TestGame.uproject") << "{}";
-        FPaths::SetProjectFilePath(ProjectDir + "/TestGame.uproject");
         KIVEditor::SetPanelTestMode(false);
-    }
-
-    void TearDown() override
-    {
-        Panels.clear();
-        FPaths::SetProjectFilePath(FString());
-        FKIVPanelTest::TearDown();
     }
 
     // A stored conversation with one turn per run id (an empty id: a turn without a run).
@@ -91,8 +80,6 @@ protected:
         FFileHelper::LoadFileToString(Text, KIVEditor::ProjectDataDir("sessions.json"));
         return Text;
     }
-
-    FString ProjectDir;
 };
 
 TEST_F(FKIVPanelProjectTest, EachConversationStartsWithItsOwnAgentSessions)
