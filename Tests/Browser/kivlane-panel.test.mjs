@@ -1,5 +1,5 @@
-// Opens the Kivlane panel from the editor's console in Chromium, switches it to the light theme and
-// the Italian interface, and photographs it before and after: both pictures show something, and they
+// Opens the Kivlane panel from the editor's console in Chromium, opens its settings page, switches it
+// to the light theme and the Italian interface, and photographs it before and after: both pictures show something, and they
 // differ.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readPng } from './png.mjs';
-import { CHROMIUM, outputDir, startEditor, openBrowser, clickText, waitForText } from './editor.mjs';
+import { CHROMIUM, outputDir, startEditor, openBrowser, centreOfText, clickText, waitForText } from './editor.mjs';
 
 test('the Kivlane panel switches theme and language in Chromium', { timeout: 180000 }, async () => {
   assert.ok(existsSync(CHROMIUM), `${CHROMIUM} is missing: run make deps`);
@@ -25,6 +25,20 @@ test('the Kivlane panel switches theme and language in Chromium', { timeout: 180
     await page.keyboard.type('KIV.OpenWorkSpace');
     await waitForText(page, 'KIV.OpenWorkSpace');
     await page.keyboard.press('Enter');
+    await waitForText(page, 'New Chat');
+    await page.waitForTimeout(1000);
+    // The appearance controls are on the settings page: the gear is the rightmost 16 px icon of the
+    // header row that holds the title.
+    const title = await centreOfText(page, 'New Chat');
+    const gear = await page.evaluate(y => {
+      const icons = [...document.querySelectorAll('#win img, #win div')].map(node => node.getBoundingClientRect())
+        .filter(r => Math.abs(r.width - 16) < 0.5 && Math.abs(r.height - 16) < 0.5 && Math.abs(r.top + r.height / 2 - y) < 12)
+        .sort((a, b) => a.left - b.left);
+      const r = icons.at(-1);
+      return r && { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }, title.y);
+    assert.ok(gear, 'no settings button beside the title');
+    await page.mouse.click(gear.x, gear.y);
     await waitForText(page, 'Language');
     // The icons are pictures the page loads after drawing the texts.
     await page.waitForTimeout(1000);

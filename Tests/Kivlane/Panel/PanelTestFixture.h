@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 class FKIVPanelTest : public testing::Test
 {
@@ -34,6 +35,11 @@ public:
         Root = Template;
         SavedData = FPlatformMisc::GetEnvironmentVariable("KIVLANE_DATA");
         FPlatformMisc::SetEnvironmentVar("KIVLANE_DATA", (Root + "/UserData").c_str());
+        // A panel that is not headless keeps its tabs in the project: a throw-away one.
+        ProjectDir = Root + "/Project";
+        std::filesystem::create_directories(ProjectDir);
+        std::ofstream(ProjectDir + "/TestGame.uproject") << "{}";
+        FPaths::SetProjectFilePath(ProjectDir + "/TestGame.uproject");
         SavedPluginsDir = FPaths::EnginePluginsDir();
         UsePluginsDir(KIV_PLUGINS_DIR);
         KIVEditor::SetUiLanguageOverride("en");
@@ -51,6 +57,7 @@ public:
         KIVEditor::SetPanelTestMode(false);
         KIVEditor::SetUiLanguageOverride("");
         UsePluginsDir(SavedPluginsDir);
+        FPaths::SetProjectFilePath(FString());
         if (SavedData.empty())
         {
             FPlatformMisc::UnsetEnvironmentVar("KIVLANE_DATA");
@@ -125,6 +132,7 @@ public:
     static FString Hex(const FSlateColor& Color) { return Hex(Color.GetSpecifiedColor()); }
 
     FString Root;
+    FString ProjectDir;
     FString SavedData;
     FString SavedPluginsDir;
     TArray<TSharedPtr<SKIVPanel>> Panels;

@@ -83,6 +83,7 @@ TEST_F(FKIVPanelTest, AppearanceButtonsShowTheCurrentChoiceAndSwitchLanguage)
     EXPECT_EQ(FindWidgets(Buttons[2], "SImage")[0]->GetVisibility(), EVisibility::Visible);
     EXPECT_EQ(TextsOf(Row), (TArray<FString>{"Language", "ENG", "IT", "Theme", "Light", "Dark"}));
 
+    Panel->ToggleSettings();
     Panel->OnAppearanceClicked("it", false);
     EXPECT_TRUE(KIVEditor::IsItalianUi());
     EXPECT_EQ(Panel->Settings.Language, "it");

@@ -16,9 +16,9 @@ namespace
     {
         FKIVSubAgentMap SubAgents;
         FClock::Get().Advance(5.0);
-        KIVEditor::ApplySubAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"call1","state":"running","description":"Scout"})"));
+        KIVEditor::ApplyAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"call1","state":"running","description":"Scout"})"));
         FClock::Get().Advance(3.0);
-        KIVEditor::ApplySubAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"TASK1","state":"pending","replaces":"CALL1"})"));
+        KIVEditor::ApplyAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"TASK1","state":"pending","replaces":"CALL1"})"));
         ASSERT_EQ(SubAgents.size(), 1u);
         const TSharedPtr<FKIVSubAgentStatus> Entry = SubAgents.at("task1");
         EXPECT_EQ(Entry->Id, "TASK1");
@@ -27,12 +27,12 @@ namespace
         EXPECT_EQ(Entry->StartSeconds, FClock::DefaultManualStartSeconds + 5.0);
 
         // An entry that already exists wins over the one its event replaces.
-        KIVEditor::ApplySubAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"other","state":"failed"})"));
-        KIVEditor::ApplySubAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"task1","replaces":"other","detail":""})"));
+        KIVEditor::ApplyAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"other","state":"failed"})"));
+        KIVEditor::ApplyAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","id":"task1","replaces":"other","detail":""})"));
         EXPECT_EQ(SubAgents.size(), 1u);
         EXPECT_EQ(Entry->State, "pending");
 
-        KIVEditor::ApplySubAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","state":"running"})"));
+        KIVEditor::ApplyAgentEvent(SubAgents, Json::ParseObject(R"({"kind":"agent","state":"running"})"));
         EXPECT_EQ(SubAgents.size(), 1u);
     }
 
@@ -45,11 +45,11 @@ namespace
         Event->SetStringField("state", "completed");
         Event->SetStringField("description", Long);
         Event->SetStringField("detail", Long);
-        KIVEditor::ApplySubAgentEvent(SubAgents, Event);
+        KIVEditor::ApplyAgentEvent(SubAgents, Event);
         EXPECT_EQ(SubAgents["w"]->Description, Str::Left(Long, 180) + "…");
         EXPECT_EQ(SubAgents["w"]->Detail, Str::Left(Long, 240) + "…");
 
-        KIVEditor::ApplySubAgentEvent(SubAgents, Json::ParseObject(R"({"id":"w","state":"running","progress":true,"description":""})"));
+        KIVEditor::ApplyAgentEvent(SubAgents, Json::ParseObject(R"({"id":"w","state":"running","progress":true,"description":""})"));
         EXPECT_EQ(SubAgents["w"]->State, "completed");
         EXPECT_EQ(SubAgents["w"]->Detail, Str::Left(Long, 240) + "…");
     }
@@ -59,7 +59,7 @@ namespace
         FKIVSubAgentMap SubAgents;
         for (const char* State : {"running", "PENDING", "paused", "completed", "failed", "waiting"})
         {
-            KIVEditor::ApplySubAgentEvent(SubAgents, Json::ParseObject(Str::Printf(R"({"id":"%s","state":"%s"})", State, State)));
+            KIVEditor::ApplyAgentEvent(SubAgents, Json::ParseObject(Str::Printf(R"({"id":"%s","state":"%s"})", State, State)));
         }
         EXPECT_EQ(KIVEditor::CountActiveSubAgents(SubAgents), 2);
         KIVEditor::StopSubAgents(SubAgents);

@@ -24,7 +24,7 @@ namespace
 
 namespace KIVEditor
 {
-    void ApplySubAgentEvent(FKIVSubAgentMap& SubAgents, const TSharedPtr<FJsonObject>& Event)
+    void ApplyAgentEvent(FKIVSubAgentMap& SubAgents, const TSharedPtr<FJsonObject>& Event)
     {
         const FString Id = JsonStringField(Event, "id");
         if (Id.empty())

@@ -23,7 +23,7 @@ namespace KIVEditor
 {
     // Applies one `agent` event: a `replaces` re-keys the entry it names, progress updates never
     // change a state.
-    void ApplySubAgentEvent(FKIVSubAgentMap& SubAgents, const TSharedPtr<FJsonObject>& Event);
+    void ApplyAgentEvent(FKIVSubAgentMap& SubAgents, const TSharedPtr<FJsonObject>& Event);
     // Entries that are running or pending.
     int32 CountActiveSubAgents(const FKIVSubAgentMap& SubAgents);
     // When the run stops or its program exits, no worker may stay shown as active.

@@ -1,15 +1,26 @@
 #include "Panel/SKIVPanel.h"
 
+#include "Bridge/KIVBridgeInfo.h"
+#include "Bridge/KIVPaths.h"
+#include "Context/KIVEditorContext.h"
 #include "Core/Text/Str.h"
+#include "Core/Time/PlatformTime.h"
+#include "Panel/KIVRunView.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
+#include "Placeholders/KIVModuleServices.h"
+#include "Runner/KivlaneRunner.h"
 #include "UI/Styling/SlateStyleSet.h"
 #include "UI/Widgets/SBorder.h"
+#include "UI/Widgets/SBox.h"
 #include "UI/Widgets/SBoxPanel.h"
-#include "UI/Widgets/SImage.h"
+#include "UI/Widgets/SMultiLineEditableTextBox.h"
 #include "UI/Widgets/SNullWidget.h"
 #include "UI/Widgets/SScrollBox.h"
 #include "UI/Widgets/STextBlock.h"
+#include "UI/Widgets/SWidgetSwitcher.h"
+
+#include <unordered_set>
 
 namespace KIVEditor
 {
@@ -29,11 +40,40 @@ namespace KIVEditor
     }
 }
 
+namespace
+{
+    constexpr double BridgeCheckSeconds = 3.0;
+    constexpr double ContextSeconds = 1.0;
+    constexpr double BranchSeconds = 10.0;
+    constexpr float ResumeCheckSeconds = 1.5f;
+    // Within this distance of the end a transcript keeps following new output.
+    constexpr float FollowThreshold = 32.f;
+
+    enum EBodyPage : int32
+    {
+        ChatPage = 0,
+        SettingsPage = 1,
+        UpdatePage = 2,
+        ServiceStatusPage = 3,
+    };
+}
+
+SKIVPanel::SKIVPanel() = default;
+
 SKIVPanel::~SKIVPanel()
 {
+    // A closed panel never leaves an agent running behind it.
+    if (Runner)
+    {
+        Runner->Stop();
+    }
+    bBusy = false;
+    SaveTabsState();
+    KIVEditor::OnLiveContentChanged().Remove(LiveContentHandle);
     // The children still point into the set; drop ours only after them.
     ChildSlot[SNullWidget::NullWidget];
     StyleSet.reset();
+    Runner.reset();
 }
 
 void SKIVPanel::Construct(const FArguments&)
@@ -41,51 +81,292 @@ void SKIVPanel::Construct(const FArguments&)
     bHeadless = KIVEditor::IsPanelTestMode();
     StyleSet = KIVEditor::GetSpaceStyle();
     Settings = KIVEditor::LoadUserSettings();
+    Provider = Settings.Provider;
+    LiveContentHandle = KIVEditor::OnLiveContentChanged().AddLambda([this] {
+        if (bSettingsOpen)
+        {
+            BuildSettingsPage();
+        }
+    });
     BuildBody();
+    RestoreTabs();
+    if (!bHeadless)
+    {
+        RegisterActiveTimer(ResumeCheckSeconds, FWidgetActiveTimerDelegate::CreateSP(SharedThis(this), &SKIVPanel::ResumeAfterRestart));
+    }
+}
+
+void SKIVPanel::Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime)
+{
+    SCompoundWidget::Tick(AllottedGeometry, InCurrentTime, InDeltaTime);
+    PollBridge();
+    UpdateTopRequest();
+    if (!bHeadless)
+    {
+        PollEditorContext(InCurrentTime);
+    }
+    FollowActiveTranscript();
+    PumpRunner();
+}
+
+void SKIVPanel::PollBridge()
+{
+    if (bHeadless)
+    {
+        bBridgeOnline = true;
+        return;
+    }
+    const double Now = FPlatformTime::Seconds();
+    if (Now - LastBridgeCheck < BridgeCheckSeconds)
+    {
+        return;
+    }
+    LastBridgeCheck = Now;
+    FKIVBridgeInfo Scratch;
+    Scratch.Path = "/mcp";
+    bBridgeOnline = KIVEditor::GetBridgeInfo(Scratch);
+    uint32 Pid = 0;
+    int32 Port = 0;
+    bBridgeHeldElsewhere = !bBridgeOnline && KIVEditor::IsBridgeHeldByOtherEditor(Pid, Port);
+}
+
+void SKIVPanel::PollEditorContext(double CurrentTime)
+{
+    if (CurrentTime < NextContextTime)
+    {
+        return;
+    }
+    NextContextTime = CurrentTime + ContextSeconds;
+    const FKIVEditorContext Context = KIVEditor::CaptureEditorContext();
+    ContextFocus = KIVEditor::EditorContextFocusLabel(Context);
+    ContextSummary = KIVEditor::EditorContextDetailsText(Context);
+    if (CurrentTime >= NextBranchTime)
+    {
+        NextBranchTime = CurrentTime + BranchSeconds;
+        GitBranch = KIVEditor::GitBranchName(KIVEditor::ProjectDirFull());
+    }
+    ContextCard = KIVEditor::EditorContextCardText(Context, GitBranch);
+}
+
+void SKIVPanel::FollowActiveTranscript()
+{
+    if (!ActiveTab || !ActiveTab->TranscriptScroll || !ActiveTab->bFollowOutput)
+    {
+        return;
+    }
+    const TSharedPtr<SScrollBox>& Scroll = ActiveTab->TranscriptScroll;
+    if (Scroll->GetScrollOffsetOfEnd() - Scroll->GetScrollOffset() > 1.f)
+    {
+        Scroll->ScrollToEnd();
+    }
+}
+
+void SKIVPanel::PumpRunner()
+{
+    if (!bBusy || !Runner)
+    {
+        return;
+    }
+    TArray<FKIVRunEvent> Events;
+    Runner->Tick(Events);
+    for (const FKIVRunEvent& Event : Events)
+    {
+        HandleRunEvent(KIVEditor::JsonToString(Event, false));
+    }
+    if (bBusy && Runner && !Runner->bRunning)
+    {
+        FinishTask(-1);
+    }
+}
+
+void SKIVPanel::UpdateTopRequest()
+{
+    TopRequestIndex = -1;
+    if (bSettingsOpen || !ActiveTab || !ActiveTab->TranscriptScroll || !ActiveTab->TranscriptList)
+    {
+        return;
+    }
+    const double TopEdge = ActiveTab->TranscriptScroll->GetTickSpaceGeometry().GetAbsolutePosition().Y + 2.0;
+    // A transcript holds hundreds of entries: look them up, do not walk them per request.
+    std::unordered_set<const SWidget*> Listed;
+    FChildren* Children = ActiveTab->TranscriptList->GetChildren();
+    for (int32 Child = 0; Children && Child < Children->Num(); ++Child)
+    {
+        Listed.insert(Children->GetChildAt(Child).get());
+    }
+    for (int32 Index = 0; Index < int32(ActiveTab->RequestAnchors.size()); ++Index)
+    {
+        const FKIVRequestAnchor& Anchor = ActiveTab->RequestAnchors[Index];
+        if (!Anchor.Widget || !Listed.contains(Anchor.Widget.get()))
+        {
+            continue;
+        }
+        const FGeometry& Geometry = Anchor.Widget->GetTickSpaceGeometry();
+        const double Bottom = Geometry.LocalToAbsolute(Geometry.GetLocalSize()).Y;
+        if (Bottom < TopEdge)
+        {
+            TopRequestIndex = Index;
+            FString Text = Str::Left(Anchor.Text, 160);
+            std::replace(Text.begin(), Text.end(), '\r', ' ');
+            std::replace(Text.begin(), Text.end(), '\n', ' ');
+            TopRequestText = Text;
+        }
+    }
+}
+
+void SKIVPanel::ScrollToMessage()
+{
+    if (!ActiveTab || !ActiveTab->TranscriptScroll || TopRequestIndex < 0
+        || TopRequestIndex >= int32(ActiveTab->RequestAnchors.size()))
+    {
+        return;
+    }
+    ActiveTab->bFollowOutput = false;
+    ActiveTab->TranscriptScroll->SetScrollOffset(ActiveTab->TranscriptScroll->GetScrollOffset());
+    ActiveTab->TranscriptScroll->ScrollDescendantIntoView(ActiveTab->RequestAnchors[TopRequestIndex].Widget, false,
+                                                          EDescendantScrollDestination::TopOrLeft);
+}
+
+void SKIVPanel::ScrollToLatest()
+{
+    if (ActiveTab && ActiveTab->TranscriptScroll && ActiveTab->bFollowOutput)
+    {
+        ActiveTab->TranscriptScroll->ScrollToEnd();
+    }
+}
+
+void SKIVPanel::OnTranscriptScrolled(float NewOffset, TWeakPtr<FKIVChatTab> WeakTab)
+{
+    const TSharedPtr<FKIVChatTab> Tab = WeakTab.lock();
+    if (!Tab || !Tab->TranscriptScroll)
+    {
+        return;
+    }
+    Tab->bFollowOutput = Tab->TranscriptScroll->GetScrollOffsetOfEnd() - NewOffset <= FollowThreshold;
+    if (!Tab->bFollowOutput)
+    {
+        Tab->TranscriptScroll->SetScrollOffset(NewOffset);
+    }
 }
 
 void SKIVPanel::BuildBody()
 {
+    const FString ComposerText = ComposerBox ? ComposerBox->GetText().ToString() : FString();
     ChildSlot
     [
         SNew(SBorder)
         .BorderImage(PanelBrush("Background"))
-        .Padding(FMargin(14.f, 12.f))
+        .Padding(0.f)
         [
-            SNew(SScrollBox)
-            + SScrollBox::Slot()
+            SNew(SVerticalBox)
+            + SVerticalBox::Slot().AutoHeight().Padding(12.f, 8.f, 12.f, 6.f)
             [
-                SNew(SVerticalBox)
-                + SVerticalBox::Slot().AutoHeight().Padding(0.f, 0.f, 0.f, 12.f)
+                BuildHeaderBar()
+            ]
+            + SVerticalBox::Slot().AutoHeight()
+            [
+                SAssignNew(TabStripScroll, SScrollBox)
+                .Orientation(Orient_Horizontal)
+                .Visibility(TAttribute<EVisibility>::CreateLambda([this] {
+                    return Tabs.size() >= 2 ? EVisibility::Visible : EVisibility::Collapsed;
+                }))
+                + SScrollBox::Slot()
                 [
-                    SNew(SHorizontalBox)
-                    + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 8.f, 0.f)
+                    SAssignNew(TabStripBox, SHorizontalBox)
+                ]
+            ]
+            + SVerticalBox::Slot().FillHeight(1.f)
+            [
+                SNew(SWidgetSwitcher)
+                .WidgetIndex(TAttribute<int32>::CreateLambda([this] { return BodyPageIndex(); }))
+                + SWidgetSwitcher::Slot()
+                [
+                    BuildChatView()
+                ]
+                + SWidgetSwitcher::Slot()
+                [
+                    SNew(SScrollBox)
+                    + SScrollBox::Slot().Padding(14.f, 8.f, 14.f, 16.f)
                     [
-                        SNew(SImage).Image(PanelBrush("KIV.Icon")).DesiredSizeOverride(FVector2D(20.0, 20.0))
-                    ]
-                    + SHorizontalBox::Slot().FillWidth(1.f).VAlign(VAlign_Center)
-                    [
-                        MakeText("Kivlane", 12, true)
+                        SAssignNew(SettingsPageBox, SVerticalBox)
                     ]
                 ]
-                + SVerticalBox::Slot().AutoHeight().Padding(0.f, 0.f, 0.f, 12.f)
+                + SWidgetSwitcher::Slot()
                 [
-                    BuildAppearanceRow()
+                    MakeUnavailablePage("The update page is not available in this build of Kivlane.",
+                                        "La pagina di aggiornamento non \u00e8 disponibile in questa build di Kivlane.")
                 ]
-                + SVerticalBox::Slot().AutoHeight()
+                + SWidgetSwitcher::Slot()
                 [
-                    BuildUnavailableViews()
+                    MakeUnavailablePage("The service status view is not available in this build of Kivlane.",
+                                        "La vista dello stato del servizio non \u00e8 disponibile in questa build di Kivlane.")
                 ]
             ]
         ]
     ];
+    if (ComposerBox)
+    {
+        ComposerBox->SetText(FText::FromString(ComposerText));
+    }
+    RefreshQueueView();
+    RefreshTabStrip();
+    RefreshChanges();
+    if (ActiveTab && ChatBodyBox)
+    {
+        ChatBodyBox->SetContent(ActiveTab->Body);
+    }
+    if (bSettingsOpen)
+    {
+        BuildSettingsPage();
+    }
 }
 
-TSharedRef<SWidget> SKIVPanel::BuildUnavailableViews() const
+TSharedRef<SWidget> SKIVPanel::MakeUnavailablePage(const FString& English, const FString& Italian) const
 {
-    return MakeSecondaryText(KIVEditor::UiText("The chat view and the settings page are not available in this build of Kivlane.",
-                                               "La chat e la pagina delle impostazioni non sono disponibili in questa build di Kivlane."),
-                             10);
+    return SNew(SBox).Padding(FMargin(14.f, 8.f))[MakeSecondaryText(KIVEditor::UiText(English, Italian), 10)];
+}
+
+int32 SKIVPanel::BodyPageIndex() const
+{
+    // The publisher's service status is not built: the panel never knows of a maintenance hold.
+    if (!bHeadless && KIVEditor::IsBelowMinimumVersion())
+    {
+        return UpdatePage;
+    }
+    return bSettingsOpen ? SettingsPage : ChatPage;
+}
+
+void SKIVPanel::ToggleSettings()
+{
+    bSettingsOpen = !bSettingsOpen;
+    if (bSettingsOpen)
+    {
+        BuildSettingsPage();
+    }
+    else if (!bHeadless)
+    {
+        Settings = KIVEditor::LoadUserSettings();
+    }
+}
+
+void SKIVPanel::BuildSettingsPage()
+{
+    if (!SettingsPageBox)
+    {
+        return;
+    }
+    SettingsPageBox->ClearChildren();
+    if (!SettingsMessage.empty())
+    {
+        SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 10.f)[MakeText(SettingsMessage, 10, false)];
+    }
+    SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 12.f)[BuildAppearanceRow()];
+    SettingsPageBox->AddSlot().AutoHeight()
+    [
+        MakeSecondaryText(KIVEditor::UiText("The other settings are not available in this build of Kivlane.",
+                                            "Le altre impostazioni non sono disponibili in questa build di Kivlane."),
+                          10)
+    ];
 }
 
 void SKIVPanel::ApplyAppearance(const FString& Language, const FString& Theme)
@@ -117,15 +398,6 @@ void SKIVPanel::ApplyAppearance(const FString& Language, const FString& Theme)
     StyleSet = KIVEditor::GetSpaceStyle();
     KIVEditor::RestyleRichTexts();
     BuildBody();
-}
-
-bool SKIVPanel::EditSettings(const TFunction<void(FKIVSettings&)>& Change)
-{
-    FKIVSettings Edited = bHeadless ? Settings : KIVEditor::LoadUserSettings();
-    Change(Edited);
-    const bool bSaved = bHeadless || KIVEditor::SaveUserSettings(Edited);
-    Settings = Edited;
-    return bSaved;
 }
 
 const FSlateBrush* SKIVPanel::PanelBrush(const FName& Name) const

@@ -4,15 +4,25 @@
 // with, so texts, buttons, menus and settings rows look the same everywhere and follow a language
 // or appearance switch.
 #include "Bridge/KIVSettings.h"
+#include "Core/Delegates/Delegate.h"
+#include "Panel/KIVChatTab.h"
+#include "Panel/KIVQueuedRequest.h"
+#include "Panel/KIVTaskState.h"
 #include "UI/Types/SlateEnums.h"
 #include "UI/Widgets/SButton.h"
 #include "UI/Widgets/SMenuAnchor.h"
 
+class FKivlaneRunner;
 class FSlateStyleSet;
+class SBox;
 class SComboButton;
+class SHorizontalBox;
+class SMultiLineEditableTextBox;
+class SScrollBox;
 class SRichTextBlock;
 class STextBlock;
 class SVerticalBox;
+struct FKIVRunView;
 struct FLinearColor;
 struct FSlateBrush;
 
@@ -30,18 +40,111 @@ public:
     SLATE_BEGIN_ARGS(SKIVPanel) {}
     SLATE_END_ARGS()
 
-    SKIVPanel() = default;
+    SKIVPanel();
     ~SKIVPanel() override;
     void Construct(const FArguments& InArgs);
+    // Polls the bridge, the editor context and the git branch, keeps the transcript following and
+    // pumps the running task's runner: the only driver of a task.
+    void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 
+    // ---- Body and pages ----
     // (Re)builds the whole body from the current state, language and appearance.
     void BuildBody();
+    // 0 chat, 1 settings, 2 update required, 3 service status; read by the body switcher at paint.
+    int32 BodyPageIndex() const;
+    void ToggleSettings();
+    void BuildSettingsPage();
+    TSharedRef<SWidget> BuildChatView();
+    TSharedRef<SWidget> BuildHeaderBar();
+    FText HeaderTitleText() const;
+    // The last request whose bubble scrolled out above the transcript view.
+    void UpdateTopRequest();
+    void ScrollToMessage();
+    void ScrollToLatest();
+    void OnTranscriptScrolled(float NewOffset, TWeakPtr<FKIVChatTab> WeakTab);
+
+    // ---- Status line ----
+    FString ConnectionStatusDetail() const;
+    FText ConnectionStatusText() const;
+    FLinearColor ConnectionColor() const;
+    // StatusText in the interface language.
+    FString LocalizedStatusText() const;
+
+    // ---- History and pinned conversations ----
+    TSharedRef<SWidget> BuildHistoryMenu();
+    TSharedRef<SWidget> BuildPinnedMenu();
+    TSharedRef<SWidget> MakeHistoryRow(const FKIVConversation& Conversation, const TSharedPtr<SComboButton>& Menu);
+    void TogglePinnedActive();
+
+    // ---- Chat tabs ----
+    TSharedPtr<FKIVChatTab> MakeChatTab(const FKIVConversation& Conversation, bool bReplayed);
+    void ActivateTab(const TSharedPtr<FKIVChatTab>& Tab);
+    FReply OnTabClicked(TWeakPtr<FKIVChatTab> WeakTab);
+    void NewChat();
+    void OpenConversation(const FString& Id);
+    void RestoreTabs();
+    void RefreshTabStrip();
+    void TouchConversation(const TSharedPtr<FKIVChatTab>& Tab);
+    void SaveTabsState() const;
+    // Not running, no turn, no message: a stored conversation may take its place.
+    bool IsReusableTab(const TSharedPtr<FKIVChatTab>& Tab) const;
+    void CloseTab(const TSharedPtr<FKIVChatTab>& Tab);
+    // Redraws the tab's stored run journals into its transcript.
+    void ReplayConversation(const TSharedPtr<FKIVChatTab>& Tab);
+
+    // ---- Tasks ----
+    bool StartRequest(const FKIVQueuedRequest& Request);
+    EActiveTimerReturnType RunNextQueued(double InCurrentTime, float InDeltaTime);
+    void FinishTask(int32 ExitCode);
+    void EndTurn(int32 EndState);
+    void StopTask();
+    void PauseTask();
+    EActiveTimerReturnType KeepTickingWhileBusy(double InCurrentTime, float InDeltaTime);
+    FString TaskProgressText(const TSharedPtr<FKIVRunView>& View) const;
+
+    // ---- Resume after a restart ----
+    // The 1.5-second check after the panel opened: runs until it has decided once.
+    EActiveTimerReturnType ResumeAfterRestart(double InCurrentTime, float InDeltaTime);
+    // False when no restart-build continuation was pending.
+    bool ResumeAfterRebuild();
+
+    // ---- Task actions ----
+    void RetryOrResumeTurn(const TWeakPtr<FKIVChatTab>& WeakTab, const FKIVConversationTurn& Turn, bool bRetry,
+                           const FString& FailureText);
+    // False (with a notice) when the conversation file could not be deleted; the row then stays.
+    bool DeleteConversation(const FString& Id, const TWeakPtr<SComboButton>& Menu);
+    FReply OnSendClicked();
+    void ResumeQueue();
+    void RemoveQueuedRequest(int32 RequestId);
+
+    // ---- Transcript of a task ----
+    // One event line of a run, live or replayed.
+    void HandleRunEvent(const FString& Line);
+    void MakeUserBubble(const FString& DisplayText, const TArray<FString>& ImagePaths);
+    void AppendNotice(const FString& Text);
+    void AppendRetryCard(const TSharedPtr<FKIVChatTab>& Tab, const FKIVConversationTurn& Turn, bool bRetry,
+                         const FString& FailureText);
+    FString TaskFailureText() const;
+    TSharedRef<SWidget> BuildAnswerBubble(const FString& Text, bool bOk) const;
+    void RefreshAnswerBubble();
+    FText TaskResultHeading(const TSharedPtr<FKIVRunView>& View) const;
+
+    // ---- Composer ----
+    TSharedRef<SWidget> BuildComposer();
+    bool HasComposerText() const;
+    void SubmitRequest();
+    void RefreshQueueView();
+
+    // ---- Settings choices ----
+    void SetModel(const FString& Model);
+    void SetEffort(const FString& Effort);
+    FString CurrentEffort() const;
 
     // Language ("en", "it") and theme ("light", "dark"); an empty one keeps its setting. Saves the
     // choice, restyles the set in place and rebuilds the body.
     void ApplyAppearance(const FString& Language, const FString& Theme);
-    // The panel's one read-modify-write of settings.json; the cached Settings follow either way.
-    // False when the file could not be saved.
+    // The panel's one read-modify-write of settings.json. When the file cannot be saved the cached
+    // Settings stay as they were (equal to the file) and SettingsMessage says why.
     bool EditSettings(const TFunction<void(FKIVSettings&)>& Change);
 
     // ---- Texts and buttons ----
@@ -96,15 +199,87 @@ public:
     // Recomputes the changes list of the active conversation.
     void RefreshChanges();
 
-    // The headless flag, taken from the test mode at construction.
+    // Open tabs in strip order; never empty after construction.
+    TArray<TSharedPtr<FKIVChatTab>> Tabs;
+    TSharedPtr<FKIVChatTab> ActiveTab;
+    // The tab of the task started last.
+    TSharedPtr<FKIVChatTab> RunningTab;
+    FKIVTaskState Task;
+    // One per started task; destroying it stops an active run.
+    TUniquePtr<FKivlaneRunner> Runner;
+    bool bBusy = false;
+    // The headless flag, taken from the test mode at construction: no timers of its own, files,
+    // polls or dialogs.
     bool bHeadless = false;
+    bool bReplaying = false;
+    bool bSettingsOpen = false;
+    FString Mode = "ask";
+    FString Provider = "claude";
+    FString Agents = "auto";
+    // Stored in English, shown in the interface language.
+    FString StatusText = "Ready";
     // Cached copy of settings.json.
     FKIVSettings Settings;
+    FString SettingsMessage;
+    int32 TopRequestIndex = -1;
+    FString TopRequestText;
+    FString ContextFocus;
+    FString ContextSummary;
+    FString ContextCard;
+    FString GitBranch;
+    double NextContextTime = 0.0;
+    double NextBranchTime = 0.0;
+    bool bBridgeOnline = true;
+    bool bBridgeHeldElsewhere = false;
+    double LastBridgeCheck = -100.0;
+    int32 ResumeWaitTicks = 0;
+    TArray<FString> ExtraRunDirs;
+    TArray<FString> ImageAttachments;
+    TArray<FKIVQueuedRequest> QueuedRequests;
+    bool bQueuePaused = false;
+    // Raised before each new request, so the first id is 1.
+    int32 NextRequestId = 0;
     // Keeps KivlaneSpaceStyle, which every widget of the panel points into, alive while the panel exists.
     TSharedPtr<FSlateStyleSet> StyleSet;
+
+    // Widget handles, filled by the builders.
+    TSharedPtr<SScrollBox> TranscriptScroll;
+    TSharedPtr<SVerticalBox> TranscriptList;
+    TSharedPtr<SBox> ChatBodyBox;
+    TSharedPtr<SHorizontalBox> TabStripBox;
+    TSharedPtr<SScrollBox> TabStripScroll;
+    TSharedPtr<SVerticalBox> SettingsPageBox;
+    TSharedPtr<SMultiLineEditableTextBox> ComposerBox;
+    TSharedPtr<SComboButton> HistoryCombo;
+    TSharedPtr<SComboButton> PinnedCombo;
+    TSharedPtr<SComboButton> AutopilotCombo;
 
 private:
     // A brush of the panel's own set, looked up at paint time; the engine default without it.
     const FSlateBrush* PanelBrush(const FName& Name) const;
-    TSharedRef<SWidget> BuildUnavailableViews() const;
+    TSharedRef<SWidget> MakeUnavailablePage(const FString& English, const FString& Italian) const;
+    TSharedRef<SWidget> MakeTabEntry(const TSharedPtr<FKIVChatTab>& Tab);
+    void PollBridge();
+    void PollEditorContext(double CurrentTime);
+    void FollowActiveTranscript();
+    void PumpRunner();
+    // Writes the conversation's sessions into sessions.json, or deletes it when it has none.
+    void SwapSessionsIn(const FKIVChatTab& Tab) const;
+    // Takes sessions.json back into the task's conversation and saves it.
+    void TakeSessionsBack();
+    void PauseQueueAfterFailure();
+    // The transcript list that notices go to now.
+    TSharedPtr<SVerticalBox> NoticeList() const;
+    void AppendToTranscript(const TSharedPtr<SVerticalBox>& List, const TSharedRef<SWidget>& Widget);
+    // The placeholder task card: the result box of the current turn.
+    void BeginTaskCard();
+    // Whether a stored turn's images exist, as full paths.
+    static TArray<FString> ExistingTurnImages(const FKIVConversationTurn& Turn);
+    void ReplayTurn(const TSharedPtr<FKIVChatTab>& Tab, int32 TurnIndex);
+    bool CanResumeNow() const;
+    // Opens the turn's conversation and, when it shows, posts Notice and starts the resume request.
+    void ResumeInterruptedTurn(const FString& ConversationId, const FKIVConversationTurn& Turn, const FString& Notice,
+                               const FString& DisplayPrefix, const FString& Prompt);
+
+    FDelegateHandle LiveContentHandle;
 };

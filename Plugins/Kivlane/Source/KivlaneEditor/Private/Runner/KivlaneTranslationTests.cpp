@@ -45,7 +45,7 @@ namespace
             {
                 if (KIVEditor::IsRunEventKind(Event, "agent"))
                 {
-                    KIVEditor::ApplySubAgentEvent(SubAgents, Event);
+                    KIVEditor::ApplyAgentEvent(SubAgents, Event);
                 }
             }
         }
