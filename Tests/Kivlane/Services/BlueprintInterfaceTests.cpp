@@ -47,6 +47,10 @@ TEST_F(FBlueprintInterfaceTest, AnInterfaceNamedAnyWayIsAddedCompiledAndARepeatC
         EXPECT_EQ(Log.Count("AddInterface: Interface '" + InterfaceName + "_C' is already implemented on '" + Blueprint->GetName() + "'",
                             "LogTemp"),
                   1);
+        // Only the short name needs the search among loaded Blueprints (once per call).
+        EXPECT_EQ(Log.Count("AddInterface: Resolved interface '" + Reference + "' via object search to '" + Interface->GetPathName() + "'",
+                            "LogTemp"),
+                  Reference == InterfaceName ? 2 : 0);
     }
 }
 
