@@ -9,6 +9,7 @@
 #include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Objects/AssetRegistry/AssetRegistry.h"
 #include "Objects/Packages/PackageName.h"
+#include "Objects/UObject/Interface.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
 #include "PythonAPI/BlueprintService/BlueprintResolution.h"
@@ -55,6 +56,16 @@ protected:
             ParentClass, CreatePackage(PackageName), FName(FPackageName::GetLongPackageAssetName(PackageName)), BPTYPE_Normal);
         IAssetRegistry::Get().AssetCreated(Blueprint);
         return Blueprint;
+    }
+
+    // A Blueprint Interface, announced like MakeBlueprint's Blueprints.
+    UBlueprint* MakeInterface(const FString& PackageName)
+    {
+        UBlueprint* Interface = FKismetEditorUtilities::CreateBlueprint(UInterface::StaticClass(), CreatePackage(PackageName),
+                                                                        FName(FPackageName::GetLongPackageAssetName(PackageName)),
+                                                                        BPTYPE_Interface);
+        IAssetRegistry::Get().AssetCreated(Interface);
+        return Interface;
     }
 
     template <class T>

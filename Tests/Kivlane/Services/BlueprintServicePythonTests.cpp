@@ -44,6 +44,18 @@ namespace
             return Command.CommandResult;
         }
 
+        // The engine's MCP server on a free loopback port, with the service as a toolset; 0 when it did not start.
+        static int32 StartToolServer()
+        {
+            IModelContextProtocolModule* Mcp = FModuleManager::Get().LoadModule(UToolsetRegistry::ModuleName)
+                                                   ? IModelContextProtocolModule::Get()
+                                                   : nullptr;
+            const int32 Port = McpTest::FindFreePort();
+            const bool bStarted = Mcp && Mcp->StartServer(Port, "/mcp") &&
+                                  UToolsetRegistry::RegisterToolsetClass(UBlueprintService::StaticClass());
+            return bStarted ? Port : 0;
+        }
+
         FString CallTool(int32 Port, const FString& Tool, const FString& Arguments)
         {
             const httplib::Result Answer = McpTest::PostWhileTicking(
@@ -102,12 +114,8 @@ TEST_F(FBlueprintServicePythonTest, ScriptCannotRearrangeAnEngineBlueprint)
 
 TEST_F(FBlueprintServicePythonTest, TheSameCallsWorkAsToolsOfTheEnginesMcpServer)
 {
-    ASSERT_NE(FModuleManager::Get().LoadModule(UToolsetRegistry::ModuleName), nullptr);
-    IModelContextProtocolModule* Mcp = IModelContextProtocolModule::Get();
-    ASSERT_NE(Mcp, nullptr);
-    const int32 Port = McpTest::FindFreePort();
-    ASSERT_TRUE(Mcp->StartServer(Port, "/mcp"));
-    ASSERT_TRUE(UToolsetRegistry::RegisterToolsetClass(UBlueprintService::StaticClass()));
+    const int32 Port = StartToolServer();
+    ASSERT_NE(Port, 0);
 
     const TSharedPtr<FJsonObject> Listed = Json::ParseObject(
         "{\"graphs\":" + CallTool(Port, "ListGraphs", "{\"BlueprintPath\":\"" + Path + "\"}") + "}");
@@ -120,6 +128,24 @@ TEST_F(FBlueprintServicePythonTest, TheSameCallsWorkAsToolsOfTheEnginesMcpServer
 
     CallTool(Port, "AutoLayoutGraph", "{\"BlueprintPath\":\"" + Path + "\",\"GraphName\":\"EventGraph\"}");
     EXPECT_EQ(Step->NodePosX, 520);
+}
+
+TEST_F(FBlueprintServicePythonTest, AnInterfaceIsAddedFromPythonAndAsAToolOfTheEnginesMcpServer)
+{
+    const FString InterfacePath = "/Game/Python/" + Unique("BPI_Scripted");
+    UBlueprint* Interface = MakeInterface(InterfacePath);
+    ASSERT_NE(Interface, nullptr);
+    EXPECT_EQ(Evaluate("__import__('unreal').BlueprintService.add_interface('" + Path + "', '" + InterfacePath + "')"), "True");
+    ASSERT_EQ(Blueprint->ImplementedInterfaces.size(), 1u);
+    EXPECT_EQ(Blueprint->ImplementedInterfaces[0].Interface, Interface->GeneratedClass);
+
+    const int32 Port = StartToolServer();
+    ASSERT_NE(Port, 0);
+    UBlueprint* Other = MakeBlueprint("/Game/Python/" + Unique("BP_Tooled"));
+    CallTool(Port, "AddInterface", "{\"BlueprintPath\":\"" + Other->GetOutermost()->GetName() + "\",\"InterfacePath\":\"" +
+                                       InterfacePath + "\"}");
+    ASSERT_EQ(Other->ImplementedInterfaces.size(), 1u);
+    EXPECT_EQ(Other->ImplementedInterfaces[0].Interface, Interface->GeneratedClass);
 }
 
 TEST_F(FBlueprintServicePythonTest, ScriptSeesTheGraphTheUserIsLookingAt)

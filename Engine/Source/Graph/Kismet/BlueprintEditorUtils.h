@@ -46,6 +46,12 @@ public:
     static void AddUbergraphPage(UBlueprint* Blueprint, UEdGraph* Graph);
     static void RemoveGraph(UBlueprint* Blueprint, UEdGraph* GraphToRemove);
 
+    // ---- Interfaces ----
+    // Records the interface (a class path naming a class with CLASS_Interface) on the Blueprint; false,
+    // and no change, when the class is missing, not an interface or already implemented. The interface's
+    // functions get no graphs, as Blueprint functions are never executed.
+    static bool ImplementNewInterface(UBlueprint* Blueprint, const FString& InterfaceClassPathName);
+
     // ---- Names and lookups ----
     // BaseName when free, else BaseName_0, BaseName_1, ...
     static FName FindUniqueKismetName(const UBlueprint* Blueprint, const FString& InBaseName);

@@ -173,6 +173,15 @@ IMPLEMENT_UCLASS(UBlueprintService, "/Script/KivlaneServices", CLASS_None, [](TC
              "@param OutValue - The value as text\n"
              "@return True when the property was found\n"
              "Example: unreal.BlueprintService.get_property(\"/Game/BP_Player\", \"bReplicates\")");
+    Document(StaticFunction(B, "AddInterface", &UBlueprintService::AddInterface, "BlueprintPath", "InterfacePath"), Base,
+             "Add a Blueprint Interface to the Blueprint and compile it, as adding an interface in the editor's class "
+             "settings does. A short name works only when the interface Blueprint is already loaded. Edits Blueprints "
+             "under /Game/ only.\n"
+             "@param BlueprintPath - Full path to the blueprint\n"
+             "@param InterfacePath - The interface's asset path or short name (\"BPI_TestInterface\" or "
+             "\"/Game/interface/BPI_TestInterface\")\n"
+             "@return True when the interface was added or is already implemented\n"
+             "Example: unreal.BlueprintService.add_interface(\"/Game/BP_Player\", \"/Game/interface/BPI_TestInterface\")");
     Document(StaticFunction(B, "DiffBlueprints", &UBlueprintService::DiffBlueprints, "BlueprintPathA", "BlueprintPathB", "OutDifferences"),
              Base,
              "Compare two Blueprints' outlines: parent class, own member variables and components (names and classes).\n"

@@ -33,6 +33,8 @@ public:
     static FString GetParentClass(const FString& BlueprintPath);
     static bool BlueprintExists(const FString& BlueprintPath);
     static bool GetProperty(const FString& BlueprintPath, const FString& PropertyName, FString& OutValue);
+    // Compiles the Blueprint after adding; an interface already present counts as success.
+    static bool AddInterface(const FString& BlueprintPath, const FString& InterfacePath);
     static bool DiffBlueprints(const FString& BlueprintPathA, const FString& BlueprintPathB, FString& OutDifferences);
 
     // ---- Layout ----
