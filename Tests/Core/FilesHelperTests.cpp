@@ -129,6 +129,14 @@ namespace
         ASSERT_TRUE(FFileHelper::SaveStringToFileAtomic("fresh", Temp / "new/dir/file.txt"));
         ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, Temp / "new/dir/file.txt"));
         EXPECT_EQ(Loaded, "fresh");
+
+        // Not waiting for the disk changes nothing a reader or the file's owner can see.
+        ASSERT_TRUE(FFileHelper::SaveStringToFileAtomic("status", Path, EEncoding::ForceUTF8WithoutBOM, &Error,
+                                                        FFileHelper::EAtomicWrite::ReaderSafe)) << Error;
+        ASSERT_TRUE(FFileHelper::LoadFileToString(Loaded, Path));
+        EXPECT_EQ(Loaded, "status");
+        ASSERT_EQ(::stat(Path.c_str(), &Info), 0);
+        EXPECT_EQ(Info.st_mode & 0777, 0600u);
     }
 
     // Each injected failure must keep the old content and leave no temporary file behind.

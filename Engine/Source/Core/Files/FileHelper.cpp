@@ -234,7 +234,8 @@ bool FFileHelper::SaveStringArrayToFile(const TArray<FString>& Lines, const FStr
     return SaveStringToFile(Text, Filename, Encoding, FileManager, WriteFlags);
 }
 
-bool FFileHelper::SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FString& Filename, FString* OutError)
+bool FFileHelper::SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FString& Filename, FString* OutError,
+                                        EAtomicWrite Mode)
 {
     IFileManager& Files = IFileManager::Get();
     if (Files.FileExists(Filename) && Files.IsReadOnly(Filename))
@@ -253,7 +254,7 @@ bool FFileHelper::SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FStrin
     {
         Reason = AtomicError::Write;
     }
-    else if (!Writer->Flush(true) || !Writer->Close())
+    else if (!Writer->Flush(Mode == EAtomicWrite::Durable) || !Writer->Close())
     {
         Reason = AtomicError::Flush;
     }
@@ -276,12 +277,15 @@ bool FFileHelper::SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FStrin
         Files.Delete(TempFilename, false, true, true);
         return Fail(OutError, Reason);
     }
-    SyncDirectory(FPaths::GetPath(Filename));
+    if (Mode == EAtomicWrite::Durable)
+    {
+        SyncDirectory(FPaths::GetPath(Filename));
+    }
     return true;
 }
 
 bool FFileHelper::SaveStringToFileAtomic(std::string_view Text, const FString& Filename, EEncodingOptions Encoding,
-                                         FString* OutError)
+                                         FString* OutError, EAtomicWrite Mode)
 {
-    return SaveArrayToFileAtomic(EncodeString(Text, Encoding), Filename, OutError);
+    return SaveArrayToFileAtomic(EncodeString(Text, Encoding), Filename, OutError, Mode);
 }

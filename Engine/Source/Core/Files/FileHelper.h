@@ -41,11 +41,21 @@ struct FFileHelper
     // The bytes Text gets in a file with this encoding.
     static TArray<uint8> EncodeString(std::string_view Text, EEncodingOptions Encoding);
 
-    // Atomic replace: writes a temporary file named by TempFiles::MakeTempFilename, flushes it to disk, then renames it over Filename
+    // Durable: the new content is on the disk before it replaces the old, so a power cut leaves one of
+    // the two. ReaderSafe: readers still see the old or the new file whole, but the disk is not waited
+    // for; for status files that mean nothing once their process is gone.
+    enum class EAtomicWrite
+    {
+        Durable,
+        ReaderSafe,
+    };
+
+    // Atomic replace: writes a temporary file named by TempFiles::MakeTempFilename, flushes it, then renames it over Filename
     // (keeping the old file's permission bits). On any failure the old content stays, no temp file
     // is left and the reason goes to OutError when given.
-    static bool SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FString& Filename, FString* OutError = nullptr);
+    static bool SaveArrayToFileAtomic(const TArray<uint8>& Bytes, const FString& Filename, FString* OutError = nullptr,
+                                      EAtomicWrite Mode = EAtomicWrite::Durable);
     static bool SaveStringToFileAtomic(std::string_view Text, const FString& Filename,
                                        EEncodingOptions Encoding = EEncodingOptions::ForceUTF8WithoutBOM,
-                                       FString* OutError = nullptr);
+                                       FString* OutError = nullptr, EAtomicWrite Mode = EAtomicWrite::Durable);
 };

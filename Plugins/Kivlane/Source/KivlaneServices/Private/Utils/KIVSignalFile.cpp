@@ -16,7 +16,10 @@ namespace KIVSignalFile
 
     bool Write(const FString& Path, const FString& Text)
     {
-        return FFileHelper::SaveStringToFileAtomic(Text, Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM);
+        // Readers poll these while the editor runs; after a power cut the editor is gone and so is their
+        // meaning, so waiting for the disk on every heartbeat and Python run buys nothing.
+        return FFileHelper::SaveStringToFileAtomic(Text, Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM, nullptr,
+                                                   FFileHelper::EAtomicWrite::ReaderSafe);
     }
 
     void Delete(const FString& Path)
