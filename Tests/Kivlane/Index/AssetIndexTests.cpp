@@ -1,6 +1,7 @@
 #include "IndexTestFixture.h"
 
 #include "Core/Files/FileManager.h"
+#include "Core/Text/Str.h"
 #include "Graph/Blueprint/SimpleConstructionScript.h"
 #include "Graph/EdGraph/EdGraph.h"
 #include "Graph/K2/K2Node_CallFunction.h"
@@ -217,4 +218,39 @@ TEST_F(FKivAssetIndex, AfterAnEditTheRecordIsSavedOrTheFailureLogged)
     UBlueprint* Door = SaveBlueprint("Edit", "BP_Door");
     UpdateIndexAfterBlueprintEdit(Door);
     EXPECT_TRUE(LoadJsonFile(AssetIndexPath())->GetObjectField(Door->GetPathName())->GetBoolField("graphsIndexed"));
+}
+
+// Records are found through a key map beside the index: it must follow removals (which move later
+// members), in-place replacements, any case, and records the index object was given directly.
+TEST_F(FKivAssetIndex, RecordsAreFoundAfterRemovalsAndReplacements)
+{
+    LoadAssetIndex();
+    auto Named = [](const FString& Name)
+    {
+        auto Record = MakeShared<FJsonObject>();
+        Record->SetStringField("name", Name);
+        return Record;
+    };
+    auto NameOf = [](const FString& Key)
+    {
+        const TSharedPtr<FJsonObject> Found = FindAssetRecord(Key);
+        return Found ? Found->GetStringField("name") : FString("(none)");
+    };
+    for (const char* Name : {"R0", "R1", "R2", "R3", "R4"})
+    {
+        SetAssetRecord(Str::Printf("/Game/A/%s.%s", Name, Name), Named(Name));
+    }
+    EXPECT_EQ(RemoveAssetRecordsNotIn({"/game/a/r1.R1", "/Game/A/R3.R3", "/GAME/A/R4.R4"}), 2);
+    EXPECT_EQ(NameOf("/Game/A/R0.R0"), "(none)");
+    EXPECT_EQ(NameOf("/game/a/r4.r4"), "R4") << "a later member moved by the removal";
+
+    SetAssetRecord("/game/a/r3.r3", Named("R3b"));
+    const TArray<FJsonMember>& Members = CurrentAssetIndex()->Values;
+    ASSERT_EQ(Members.size(), 3u) << "replaced, not added";
+    EXPECT_EQ(Members[1].Key, "/Game/A/R3.R3") << "the stored spelling stays";
+    EXPECT_EQ(NameOf("/Game/A/R3.R3"), "R3b");
+
+    CurrentAssetIndex()->SetObjectField("/Game/A/R5.R5", Named("R5"));
+    EXPECT_EQ(NameOf("/Game/A/R5.R5"), "R5");
+    EXPECT_EQ(NameOf("/Game/A/R1.R1"), "R1");
 }

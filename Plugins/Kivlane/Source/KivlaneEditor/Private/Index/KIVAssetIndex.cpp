@@ -25,6 +25,9 @@ namespace
         TSharedPtr<FJsonObject> Index;
         // The file the index belongs to: an editor never changes project, but a test process does.
         FString Path;
+        // Key -> position in Index->Values. The object's own lookup walks every member, which made a
+        // lookup per asset quadratic at ten thousand assets.
+        TCaseInsensitiveMap<size_t> Positions;
     };
 
     FHeldIndex& Held()
@@ -36,6 +39,45 @@ namespace
     TSharedPtr<FJsonObject>& HeldIndex()
     {
         return Held().Index;
+    }
+
+    void MapPositions(FHeldIndex& State)
+    {
+        State.Positions.clear();
+        if (!State.Index)
+        {
+            return;
+        }
+        State.Positions.reserve(State.Index->Values.size());
+        for (size_t Position = 0; Position < State.Index->Values.size(); ++Position)
+        {
+            State.Positions.emplace(State.Index->Values[Position].Key, Position);
+        }
+    }
+
+    // The member position of Key, or the member count when missing. A member added or removed past
+    // SetAssetRecord / RemoveAssetRecordsNotIn leaves the map stale; it is made again when its size or the
+    // key at the mapped position says so.
+    size_t PositionOf(const FString& Key)
+    {
+        FHeldIndex& State = Held();
+        const TArray<FJsonMember>& Members = State.Index->Values;
+        const auto MappedPosition = [&State, &Members, &Key]
+        {
+            const auto Found = State.Positions.find(Key);
+            return Found == State.Positions.end() ? Members.size() : Found->second;
+        };
+        if (State.Positions.size() != Members.size())
+        {
+            MapPositions(State);
+        }
+        const size_t Position = MappedPosition();
+        if (Position == Members.size() || (Position < Members.size() && Str::EqualsIgnoreCase(Members[Position].Key, Key)))
+        {
+            return Position;
+        }
+        MapPositions(State);
+        return MappedPosition();
     }
 
     bool IsCurrent(const TSharedPtr<FJsonObject>& Record, const FString& Modified)
@@ -77,6 +119,7 @@ namespace KIVEditor
         {
             State.Index = MakeShared<FJsonObject>();
         }
+        MapPositions(State);
         ClearSearchDocumentCache();
     }
 
@@ -89,6 +132,43 @@ namespace KIVEditor
     {
         Held().Index = MakeShared<FJsonObject>();
         Held().Path = AssetIndexPath();
+        Held().Positions.clear();
+    }
+
+    TSharedPtr<FJsonObject> FindAssetRecord(const FString& Key)
+    {
+        if (!HeldIndex())
+        {
+            return nullptr;
+        }
+        const size_t Position = PositionOf(Key);
+        const TArray<FJsonMember>& Members = HeldIndex()->Values;
+        return Position < Members.size() && Members[Position].Value ? Members[Position].Value->AsObject() : nullptr;
+    }
+
+    void SetAssetRecord(const FString& Key, const TSharedPtr<FJsonObject>& Record)
+    {
+        TArray<FJsonMember>& Members = HeldIndex()->Values;
+        const size_t Position = PositionOf(Key);
+        if (Position < Members.size())
+        {
+            Members[Position].Value = MakeShared<FJsonValueObject>(Record);
+            return;
+        }
+        Members.push_back({Key, MakeShared<FJsonValueObject>(Record)});
+        Held().Positions.emplace(Key, Position);
+    }
+
+    int32 RemoveAssetRecordsNotIn(const TCaseInsensitiveSet& Keys)
+    {
+        TArray<FJsonMember>& Members = HeldIndex()->Values;
+        const size_t Before = Members.size();
+        std::erase_if(Members, [&Keys](const FJsonMember& Member) { return !Keys.contains(Member.Key); });
+        if (Members.size() != Before)
+        {
+            MapPositions(Held());
+        }
+        return static_cast<int32>(Before - Members.size());
     }
 
     bool SaveAssetIndex()
@@ -119,11 +199,9 @@ namespace KIVEditor
 
     bool UpdateAssetRecord(const FAssetData& Asset)
     {
-        const TSharedPtr<FJsonObject>& Index = HeldIndex();
         const FString Key = Asset.GetObjectPathString();
         const FString Modified = PackageFileTimeStamp(Asset.PackageName.ToString());
-        const TSharedPtr<FJsonValue> Existing = Index->TryGetField(Key);
-        TSharedPtr<FJsonObject> Record = Existing ? Existing->AsObject() : nullptr;
+        TSharedPtr<FJsonObject> Record = FindAssetRecord(Key);
         if (IsCurrent(Record, Modified))
         {
             return false;
@@ -146,7 +224,7 @@ namespace KIVEditor
         {
             Record->SetObjectField("tags", Tags);
         }
-        Index->SetObjectField(Key, Record);
+        SetAssetRecord(Key, Record);
         return true;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The asset index: one small JSON record per asset under /Game, keyed by object path (keys compare
 // ignoring case), held in memory while the editor runs and stored as .kivlane/index/assets.json. Game
-// thread only.
+// thread only. Records are found through a key map kept beside the index, so change them through the
+// functions below.
 #include "Core/CoreTypes.h"
+#include "Core/Text/CaseInsensitive.h"
 
 class FJsonObject;
 struct FAssetData;
@@ -18,6 +20,12 @@ namespace KIVEditor
     // True only when the file was written and moved into place.
     bool SaveAssetIndex();
     FString AssetIndexPath();
+    // The record under Key (any case), or null.
+    TSharedPtr<FJsonObject> FindAssetRecord(const FString& Key);
+    // Replaces the record under Key in place, or adds it at the end.
+    void SetAssetRecord(const FString& Key, const TSharedPtr<FJsonObject>& Record);
+    // Removes every record whose key is not in Keys; the number removed.
+    int32 RemoveAssetRecordsNotIn(const TCaseInsensitiveSet& Keys);
     // True when the record was written, false when it was already current.
     bool UpdateAssetRecord(const FAssetData& Asset);
     // The package file's time stamp as ISO 8601 text; the minimum date for a package without a file.

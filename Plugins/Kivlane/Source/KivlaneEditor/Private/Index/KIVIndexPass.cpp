@@ -61,12 +61,6 @@ namespace
         State.NextScanTime = std::min(State.NextScanTime, Now() + EventDelay);
     }
 
-    TSharedPtr<FJsonObject> RecordOf(const FString& Key)
-    {
-        const TSharedPtr<FJsonValue> Value = KIVEditor::CurrentAssetIndex()->TryGetField(Key);
-        return Value ? Value->AsObject() : nullptr;
-    }
-
     void FinishAssetIndexPass()
     {
         FPassState& State = Pass();
@@ -115,10 +109,7 @@ namespace
     void EndScan()
     {
         FPassState& State = Pass();
-        const TSharedPtr<FJsonObject>& Index = KIVEditor::CurrentAssetIndex();
-        const size_t Before = Index->Values.size();
-        std::erase_if(Index->Values, [&State](const FJsonMember& Member) { return !State.Seen.contains(Member.Key); });
-        State.Changed += static_cast<int32>(Before - Index->Values.size());
+        State.Changed += KIVEditor::RemoveAssetRecordsNotIn(State.Seen);
         if (State.Changed > 0)
         {
             KIVEditor::ClearSearchDocumentCache();
@@ -134,7 +125,7 @@ namespace
         }
         KIVEditor::LoadSemanticIndex();
         State.KeyList.clear();
-        for (const FJsonMember& Member : Index->Values)
+        for (const FJsonMember& Member : KIVEditor::CurrentAssetIndex()->Values)
         {
             State.KeyList.push_back(Member.Key);
         }
@@ -192,7 +183,7 @@ namespace
         RunSlice(static_cast<int32>(State.KeyList.size()), BudgetEnd, [&State](int32 Item)
         {
             const FString& Key = State.KeyList[Item];
-            if (const TSharedPtr<FJsonObject> Record = RecordOf(Key))
+            if (const TSharedPtr<FJsonObject> Record = KIVEditor::FindAssetRecord(Key))
             {
                 State.bVectorsChanged |= KIVEditor::RefreshSemanticVector(Key, Record);
             }

@@ -140,12 +140,6 @@ namespace
         return !bLinksRequired || (Record->HasField("links") && Str::EqualsIgnoreCase(Record->GetStringField("graphsModified"),
                                                                                       Record->GetStringField("modified")));
     }
-
-    TSharedPtr<FJsonObject> RecordOf(const FString& Key)
-    {
-        const TSharedPtr<FJsonValue> Value = KIVEditor::CurrentAssetIndex()->TryGetField(Key);
-        return Value ? Value->AsObject() : nullptr;
-    }
 }
 
 namespace KIVEditor
@@ -153,7 +147,6 @@ namespace KIVEditor
     bool RefreshAssetIndex(const FString& Folder, bool bLinksRequired, int32& OutChanged, int32& OutGraphsIndexed,
                            int32& OutGraphsPending)
     {
-        const TSharedPtr<FJsonObject>& Index = CurrentAssetIndex();
         TArray<FAssetData> Assets;
         IAssetRegistry::Get().GetAssetsByPath(FName("/Game"), Assets, true, false);
         OutChanged = 0;
@@ -163,16 +156,14 @@ namespace KIVEditor
             Seen.insert(Asset.GetObjectPathString());
             OutChanged += UpdateAssetRecord(Asset) ? 1 : 0;
         }
-        const size_t Before = Index->Values.size();
-        std::erase_if(Index->Values, [&Seen](const FJsonMember& Member) { return !Seen.contains(Member.Key); });
-        OutChanged += static_cast<int32>(Before - Index->Values.size());
+        OutChanged += RemoveAssetRecordsNotIn(Seen);
 
         OutGraphsIndexed = 0;
         OutGraphsPending = 0;
         for (const FAssetData& Asset : Folder.empty() ? TArray<FAssetData>() : Assets)
         {
             if (!Str::StartsWith(Asset.PackageName.ToString(), Folder) || !IsBlueprintClassName(Asset) ||
-                HasCurrentSummary(RecordOf(Asset.GetObjectPathString()), bLinksRequired))
+                HasCurrentSummary(FindAssetRecord(Asset.GetObjectPathString()), bLinksRequired))
             {
                 continue;
             }
@@ -209,7 +200,7 @@ namespace KIVEditor
     {
         LoadAssetIndex();
         const FString Key = Blueprint->GetPathName();
-        TSharedPtr<FJsonObject> Record = RecordOf(Key);
+        TSharedPtr<FJsonObject> Record = FindAssetRecord(Key);
         if (!Record)
         {
             Record = MakeShared<FJsonObject>();
@@ -221,7 +212,7 @@ namespace KIVEditor
         Record->SetStringField("class", Blueprint->GetClass()->GetPathName());
         Record->SetStringField("parent", Blueprint->ParentClass ? Blueprint->ParentClass->GetPathName() : FString());
         SummarizeBlueprintGraphs(Blueprint, Record);
-        CurrentAssetIndex()->SetObjectField(Key, Record);
+        SetAssetRecord(Key, Record);
     }
 
     void SummarizeBlueprintGraphs(const UBlueprint* Blueprint, const TSharedPtr<FJsonObject>& Record)

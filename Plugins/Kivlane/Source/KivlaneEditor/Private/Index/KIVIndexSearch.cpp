@@ -94,8 +94,7 @@ namespace
 
     TSharedPtr<FJsonObject> RecordOf(const FString& Key)
     {
-        const TSharedPtr<FJsonValue> Value = KIVEditor::CurrentAssetIndex()->TryGetField(Key);
-        const TSharedPtr<FJsonObject> Record = Value ? Value->AsObject() : nullptr;
+        const TSharedPtr<FJsonObject> Record = KIVEditor::FindAssetRecord(Key);
         return Record ? Record : MakeShared<FJsonObject>();
     }
 

@@ -253,17 +253,16 @@ namespace KIVEditor
         LoadSemanticIndex();
         OutEmbedded = 0;
         OutCached = 0;
-        const TSharedPtr<FJsonObject>& Index = CurrentAssetIndex();
         TCaseInsensitiveSet Listed;
         for (const FString& Key : Keys)
         {
             Listed.insert(Key);
-            const TSharedPtr<FJsonValue> Record = Index ? Index->TryGetField(Key) : nullptr;
-            if (!Record || !Record->AsObject())
+            const TSharedPtr<FJsonObject> Record = FindAssetRecord(Key);
+            if (!Record)
             {
                 continue;
             }
-            ++(RefreshSemanticVector(Key, Record->AsObject()) ? OutEmbedded : OutCached);
+            ++(RefreshSemanticVector(Key, Record) ? OutEmbedded : OutCached);
         }
         const bool bRemoved = RemoveSemanticVectorsNotIn(Listed);
         if ((OutEmbedded > 0 || bRemoved) && !SaveSemanticIndex())
