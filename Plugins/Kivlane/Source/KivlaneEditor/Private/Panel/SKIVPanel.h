@@ -55,6 +55,16 @@ public:
     void ToggleSettings();
     void BuildSettingsPage();
     TSharedRef<SWidget> BuildChatView();
+    // No active tab, or its message list has no entry: the chat shows its welcome look.
+    bool IsChatEmpty() const;
+    // The line under the composer while a task runs.
+    FText ComposerHint() const;
+    // The active tab follows new output again, from the end of its transcript.
+    void FollowTranscript();
+    TSharedRef<SWidget> BuildGreetingHeader();
+    TSharedRef<SWidget> BuildStarterTiles();
+    TSharedRef<SWidget> MakeStarterTile(int32 Index);
+    FReply UseStarterPrompt(int32 Index);
     TSharedRef<SWidget> BuildHeaderBar();
     FText HeaderTitleText() const;
     // The last request whose bubble scrolled out above the transcript view.
@@ -246,6 +256,7 @@ public:
     TSharedPtr<SScrollBox> TranscriptScroll;
     TSharedPtr<SVerticalBox> TranscriptList;
     TSharedPtr<SBox> ChatBodyBox;
+    TSharedPtr<SBox> RequestHeaderBox;
     TSharedPtr<SHorizontalBox> TabStripBox;
     TSharedPtr<SScrollBox> TabStripScroll;
     TSharedPtr<SVerticalBox> SettingsPageBox;
