@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
     constexpr uint8 Utf8Bom[] = {0xEF, 0xBB, 0xBF};
@@ -184,8 +187,9 @@ TArray<uint8> FFileHelper::EncodeString(std::string_view Text, EEncodingOptions 
         AppendUtf16Le(Out, Text);
         break;
     case EEncodingOptions::ForceUTF8:
-        Out.assign(std::begin(Utf8Bom), std::end(Utf8Bom));
-        Out.insert(Out.end(), Text.begin(), Text.end());
+        Out.resize(std::size(Utf8Bom) + Text.size());
+        std::copy(std::begin(Utf8Bom), std::end(Utf8Bom), Out.begin());
+        std::copy(Text.begin(), Text.end(), Out.begin() + std::size(Utf8Bom));
         break;
     case EEncodingOptions::ForceUTF8WithoutBOM:
     case EEncodingOptions::AutoDetect:
