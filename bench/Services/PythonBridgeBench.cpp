@@ -1,15 +1,17 @@
 // The Python bridge's own cost: a trivial statement through ExecuteCode (preflight, freeze check, run
-// id, guarded run, record, outcome) beside the same statement through the guarded run alone, and a
-// cached discovery of the `unreal` module.
+// id, guarded run, record, outcome) beside the same statement run the same way through the guarded run
+// alone, the run record alone, and a cached discovery of the `unreal` module.
 // Goals: ExecuteCode within 1 ms of the bare run; a cached module discovery under 5 ms.
 #include "Core/Files/Paths.h"
 #include "Core/Modules/ModuleManager.h"
 #include "Core/ServiceContext.h"
+#include "Core/Time/DateTime.h"
 #include "KIVSessionHealth.h"
 #include "Python/IPythonScriptPlugin.h"
 #include "Python/PythonScriptTypes.h"
 #include "PythonAPI/PythonDiscoveryService.h"
 #include "PythonAPI/PythonExecutionService.h"
+#include "Utils/KIVPythonResultLog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +41,8 @@ namespace
         {
             FPythonCommandEx Command;
             Command.Command = "x = 1";
+            Command.ExecutionMode = EPythonCommandExecutionMode::ExecuteFile;
+            Command.FileExecutionScope = EPythonFileExecutionScope::Private;
             bool bFault = false;
             FString Message;
             benchmark::DoNotOptimize(KIVSessionHealth::ExecutePython(Command, bFault, Message));
@@ -51,6 +55,17 @@ namespace
         for (auto _ : State)
         {
             benchmark::DoNotOptimize(Service->ExecuteCode("x = 1", EPythonFileExecutionScope::Private, 30000).IsSuccess());
+        }
+    }
+
+    void BM_RecordOnly(benchmark::State& State)
+    {
+        Execution();
+        KIV::FPythonExecutionResult Result;
+        Result.bSuccess = true;
+        for (auto _ : State)
+        {
+            FKIVPythonResultLog::Record(Result, FDateTime::UtcNow(), FDateTime::UtcNow());
         }
     }
 
@@ -67,4 +82,5 @@ namespace
 
 BENCHMARK(BM_GuardedRunAlone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExecuteCode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CachedModuleDiscovery)->Unit(benchmark::kMicrosecond);
