@@ -172,3 +172,27 @@ TEST_F(FSignalFileTest, WithoutAProjectNothingIsWrittenBesideTheEditor)
     std::filesystem::current_path(Started);
     EXPECT_EQ(ListFolder(Root), TArray<FString>{"Project"});
 }
+
+TEST_F(FSignalFileTest, EachProjectKeepsItsOwnRunHistory)
+{
+    const uint32 Pid = FPlatformMisc::GetCurrentProcessId();
+    KIV::FPythonExecutionResult Result;
+    Result.bSuccess = true;
+    const auto HistoryLines = [Pid] {
+        return Str::ParseIntoArray(ReadFile(FKIVPythonResultLog::GetRunsPathForPid(Pid)), "\n").size();
+    };
+    FKIVPythonResultLog::Record(Result, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2));
+    const FString First = FKIVPythonResultLog::GetRunsPathForPid(Pid);
+
+    const FString Other = Root + "/Other";
+    std::filesystem::create_directories(Other);
+    WriteFile(Other + "/Other.uproject", "{}");
+    FPaths::SetProjectFilePath(Other + "/Other.uproject");
+    FKIVPythonResultLog::Record(Result, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2));
+    EXPECT_NE(FKIVPythonResultLog::GetRunsPathForPid(Pid), First);
+    EXPECT_EQ(HistoryLines(), 1u) << "the other project's runs stay out";
+
+    FPaths::SetProjectFilePath(ProjectDir + "/TestGame.uproject");
+    FKIVPythonResultLog::Record(Result, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2));
+    EXPECT_EQ(HistoryLines(), 2u) << "the first project's history goes on from its file";
+}

@@ -17,6 +17,20 @@
 namespace
 {
     std::atomic<int64> RunCounter{0};
+
+    // The history as this process last wrote it, so a run does not read its own file back. Held with its
+    // path: the project, and so the file, can change while the process lives.
+    struct FHeldHistory
+    {
+        FString Path;
+        FString Text;
+    };
+
+    FHeldHistory& HeldHistory()
+    {
+        static FHeldHistory Held;
+        return Held;
+    }
 }
 
 int64 FKIVPythonResultLog::NextRunId() { return ++RunCounter; }
@@ -94,9 +108,15 @@ void FKIVPythonResultLog::Record(const KIV::FPythonExecutionResult& Result, cons
         UE_LOG(LogKIVPythonResult, Warning, "KIV: failed to write last Python result: %s", LastPath.c_str());
     }
     const FString RunsPath = GetRunsPathForPid(Pid);
-    FString History;
-    FFileHelper::LoadFileToString(History, RunsPath);
-    if (!KIVSignalFile::Write(RunsPath, AppendToHistory(History, Line)))
+    FHeldHistory& Held = HeldHistory();
+    if (Held.Path != RunsPath)
+    {
+        Held.Path = RunsPath;
+        Held.Text.clear();
+        FFileHelper::LoadFileToString(Held.Text, RunsPath);
+    }
+    Held.Text = AppendToHistory(Held.Text, Line);
+    if (!KIVSignalFile::Write(RunsPath, Held.Text))
     {
         UE_LOG(LogKIVPythonResult, Warning, "KIV: failed to write Python run history: %s", RunsPath.c_str());
     }
