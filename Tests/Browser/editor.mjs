@@ -36,10 +36,12 @@ export function startEditor(userData) {
   return { editor, address, exited };
 }
 
-// A headless Chromium with the given profile folder, on its first page.
+// A headless Chromium with the given profile folder, on its first page. Its configuration folder (crash
+// reports) lives in the profile too, so the test leaves nothing in the user's home.
 export async function openBrowser(profileDir) {
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS, viewport: VIEWPORT,
+    env: { ...process.env, XDG_CONFIG_HOME: join(profileDir, 'config') },
   });
   const page = context.pages()[0] ?? await context.newPage();
   return { context, page };
