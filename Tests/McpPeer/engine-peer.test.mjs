@@ -3,63 +3,12 @@
 // bridged onto it, and both kinds answer.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { mkdtempSync, rmSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StreamableHTTPClientTransport } from '@modelcontextprotocol/sdk/client/streamableHttp.js';
-
-const sourceRoot = process.env.KIV_SOURCE_ROOT ?? resolve(import.meta.dirname, '../..');
-const binDir = process.env.KIV_BIN_DIR ?? join(sourceRoot, 'build/test/bin');
-
-// A loopback port the system just handed out, so parallel editors never meet on one.
-function freePort() {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.on('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
-
-// A project that enables the plug-in, with a bridge record whose ports (the bridge's and the engine
-// server's) are free.
-async function makeProject(root) {
-  const project = join(root, 'Project');
-  mkdirSync(join(project, '.kivlane'), { recursive: true });
-  writeFileSync(join(project, 'Engine.uproject'),
-    JSON.stringify({ FileVersion: 3, Plugins: [{ Name: 'Kivlane', Enabled: true }] }));
-  writeFileSync(join(project, '.kivlane', 'bridge.json'), JSON.stringify({
-    version: 2, port: await freePort(), epicPort: await freePort(),
-    token: '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef',
-  }));
-  return project;
-}
-
-// Starts the editor and resolves once its bridge serves.
-function startEditor(projectFile, userData) {
-  const editor = spawn(join(binDir, 'DazadiRazeva-Cmd'), [projectFile, '-unattended', '-nullrhi'], {
-    env: { ...process.env, KIVLANE_DATA: userData },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  const serving = new Promise((done, fail) => {
-    const timer = setTimeout(() => fail(new Error(`no bridge in 60 s:\n${output}`)), 60000);
-    const scan = chunk => {
-      output += chunk;
-      if (/Kivlane: bridge on http:\/\/127\.0\.0\.1:\d+\/mcp/.test(output)) { clearTimeout(timer); done(); }
-    };
-    editor.stdout.on('data', scan);
-    editor.stderr.on('data', scan);
-    editor.on('exit', code => { clearTimeout(timer); fail(new Error(`editor exited (${code}):\n${output}`)); });
-  });
-  const exited = new Promise(done => editor.on('exit', (code, signal) => done({ code, signal })));
-  return { editor, serving, exited, log: () => output };
-}
+import { makeProject, startEditor } from './editor.mjs';
 
 // Faults of the transport's own requests (the stream probe after initialized) land in `errors`.
 async function connect(url, headers, errors) {
@@ -71,7 +20,7 @@ async function connect(url, headers, errors) {
 
 test('the official MCP client speaks to the engine server', { timeout: 120000 }, async () => {
   const root = mkdtempSync(join(tmpdir(), 'kiv-mcp-engine-'));
-  const project = await makeProject(root);
+  const project = await makeProject(root, 'Engine.uproject');
   const run = startEditor(join(project, 'Engine.uproject'), join(root, 'UserData'));
   try {
     await run.serving;
