@@ -65,8 +65,10 @@ function(kiv_test_suite folder)
     target_include_directories(${target} PRIVATE ${KIV_ROOT}/Plugins/Kivlane/Source/${module}/Private)
   endforeach()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} KivTestSupport GTest::gtest GTest::gmock)
+  # Listing an ASan test program's cases can take well over the default 5 s on a busy 2-core machine.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "KIV_SOURCE_ROOT=${KIV_ROOT}")
 endfunction()
 
