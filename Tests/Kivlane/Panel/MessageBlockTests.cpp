@@ -183,12 +183,10 @@ namespace
             Texts.push_back(static_cast<const SRichTextBlock&>(*Block).GetText().ToString());
         }
         EXPECT_EQ(Texts, (TArray<FString>{"<KIV.Head>Asset</>", "<KIV.Bold>Kind</>", "", "BP_A", "Blueprint", "extra"}));
-        auto& Grid = static_cast<SGridPanel&>(*Grids[0]);
         ShowAndPaint(Table, FVector2D(302.0, 200.0));
         // Equal shares of the width whatever the texts' lengths: 300 units inside the line border.
         EXPECT_NEAR(Cells->GetChildAt(0)->GetCachedGeometry().GetLocalSize().X, 99.0, 1.0);
         EXPECT_NEAR(Cells->GetChildAt(2)->GetCachedGeometry().GetLocalSize().X, 100.0, 1.0);
-        (void)Grid;
     }
 
     TEST_F(FMessageBlockWidgetTest, CodeBlockCopiesOnlyItsCode)

@@ -135,7 +135,10 @@ public:
     void AppendRetryCard(const TSharedPtr<FKIVChatTab>& Tab, const FKIVConversationTurn& Turn, bool bRetry,
                          const FString& FailureText);
     FString TaskFailureText() const;
+    // The final answer's blocks with a copy button; a task that did not succeed gets the amber
+    // "did not complete" look.
     TSharedRef<SWidget> BuildAnswerBubble(const FString& Text, bool bOk) const;
+    static TSharedRef<SWidget> BuildAnswerCopyRow(const FString& Answer);
     void RefreshAnswerBubble();
     FText TaskResultHeading(const TSharedPtr<FKIVRunView>& View) const;
 
