@@ -1,7 +1,8 @@
 // The panel tests' shared frame run through the automation runner on the manual clock, in a
 // throw-away project: screenshots are captured in the order queued at their own sizes and saved as
 // PNGs into the project's captures folder, a failed capture is reported and skips its save, and the
-// red-square test image has its exact pixels.
+// red-square test image has its exact pixels. The panel's own registered automation tests run here
+// too, in that project with the UI up (elsewhere they find no UI and are skipped).
 #include "PanelTestFixture.h"
 
 #include "Core/Automation/AutomationRunner.h"
@@ -64,8 +65,13 @@ namespace
         FAutomationTestRunResult RunScripted(const FString& Name, TFunction<bool(FAutomationTestBase&)> Body)
         {
             const FScriptedPanelTest Test(Name, std::move(Body));
+            return RunRegistered(Name);
+        }
+
+        static FAutomationTestRunResult RunRegistered(const FString& Name)
+        {
             const TArray<FAutomationTestInfo> Found = FAutomationTestFramework::Get().GetMatchingTests(Name);
-            EXPECT_EQ(Found.size(), 1u);
+            EXPECT_EQ(Found.size(), 1u) << Name;
             FAutomationRunOptions Options;
             Options.RunFrame = [] { FEngineLoop::Get().Tick(1.0f / 60.0f); };
             return FAutomationRunner::RunTest(Found.front(), Options);
@@ -182,4 +188,42 @@ namespace
         EXPECT_EQ(At(75, 75), Red);
         EXPECT_EQ(At(76, 76), White);
     }
+}
+
+namespace
+{
+    // The panel's automation tests as registered by the editor module, by full name.
+    TArray<FString> RegisteredPanelTests()
+    {
+        TArray<FString> Names;
+        for (const FAutomationTestInfo& Info :
+             FAutomationTestFramework::Get().GetMatchingTests("Kivlane.Panel.+Kivlane.Appearance.+Kivlane.BackgroundAgents.Panel"))
+        {
+            Names.push_back(Info.FullTestPath);
+        }
+        return Names;
+    }
+
+    class FPanelAutomationTest : public FPanelHarnessTest, public testing::WithParamInterface<FString>
+    {
+    };
+
+    TEST_P(FPanelAutomationTest, PassesInAProject)
+    {
+        const FAutomationTestRunResult Run = RunRegistered(GetParam());
+        for (const FString& Error : Errors(Run))
+        {
+            ADD_FAILURE() << Error;
+        }
+        EXPECT_NE(Run.Result, EAutomationTestResult::Fail);
+        if (Run.Result == EAutomationTestResult::Skipped)
+        {
+            GTEST_SKIP() << GetParam() << " could check nothing here";
+        }
+    }
+
+    // Until the panel registers a test there is nothing to instantiate.
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FPanelAutomationTest);
+    INSTANTIATE_TEST_SUITE_P(Registered, FPanelAutomationTest, testing::ValuesIn(RegisteredPanelTests()),
+                             [](const testing::TestParamInfo<FString>& Info) { return Str::Replace(Info.param, ".", "_"); });
 }
