@@ -11,6 +11,9 @@
 #include "Core/Text/Str.h"
 #include "Core/Images/ImageUtils.h"
 #include "Core/Ticker/EngineLoop.h"
+#include "Graph/Blueprint/Blueprint.h"
+#include "Objects/UObject/GarbageCollection.h"
+#include "Objects/UObject/Package.h"
 #include "Panel/KIVPanelTests.h"
 
 #include <set>
@@ -226,4 +229,22 @@ namespace
     GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FPanelAutomationTest);
     INSTANTIATE_TEST_SUITE_P(Registered, FPanelAutomationTest, testing::ValuesIn(RegisteredPanelTests()),
                              [](const testing::TestParamInfo<FString>& Info) { return Str::Replace(Info.param, ".", "_"); });
+}
+
+namespace
+{
+    TEST_F(FPanelHarnessTest, FixtureBlueprintIsSavedAndKeepsItsVariable)
+    {
+        UBlueprint* Blueprint = KIVPanelTests::CreateTestBlueprint("BP_KIVChangeTest");
+        ASSERT_NE(Blueprint, nullptr);
+        EXPECT_TRUE(std::filesystem::exists(ProjectDir + "/Content/KIVPanelChangeTest/BP_KIVChangeTest.uasset"));
+        EXPECT_FALSE(KIVPanelTests::HasTestVariable("bHarnessFlag"));
+        EXPECT_TRUE(KIVPanelTests::AddBoolVariableAndSave(Blueprint, "bHarnessFlag"));
+        EXPECT_TRUE(KIVPanelTests::HasTestVariable("bHarnessFlag"));
+        EXPECT_FALSE(KIVPanelTests::HasTestVariable("Missing"));
+        EXPECT_EQ(KIVPanelTests::CreateTestBlueprint("BP_KIVChangeTest"), nullptr) << "the name is taken";
+        // The fixture leaves the object model as it found it.
+        Blueprint->GetOutermost()->MarkAsGarbage();
+        CollectGarbage();
+    }
 }

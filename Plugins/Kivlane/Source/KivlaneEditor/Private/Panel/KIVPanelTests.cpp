@@ -7,6 +7,15 @@
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Images/ImageUtils.h"
+#include "Core/Text/Str.h"
+#include "Editor/World/Actor.h"
+#include "Graph/Blueprint/Blueprint.h"
+#include "Graph/K2/EdGraphSchema_K2.h"
+#include "Graph/Kismet/BlueprintEditorUtils.h"
+#include "Graph/Kismet/KismetEditorUtilities.h"
+#include "Objects/AssetRegistry/AssetRegistry.h"
+#include "Objects/UObject/ObjectGlobals.h"
+#include "Objects/UObject/Package.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/SKIVPanel.h"
 #include "UI/Application/SlateApplication.h"
@@ -32,6 +41,12 @@ namespace
     {
         TArray<uint8> Png;
         return FImageUtils::PNGCompressImageArray(Width, Height, Pixels, Png) && FFileHelper::SaveArrayToFile(Png, Path);
+    }
+
+    bool SaveAsset(UBlueprint* Blueprint)
+    {
+        FSavePackageArgs Args;
+        return UPackage::SavePackage(Blueprint->GetOutermost(), Blueprint, nullptr, Args);
     }
 
     void CaptureAndSave(FAutomationTestBase& Test, const TSharedRef<SWindow>& Window, const FString& FileName)
@@ -122,5 +137,36 @@ namespace KIVPanelTests
         }
         SavePng(RedSquareSide, RedSquareSide, Pixels, Path);
         return Path;
+    }
+
+    UBlueprint* CreateTestBlueprint(const FString& Name)
+    {
+        UPackage* Package = CreatePackage(FixtureFolder + Name);
+        UBlueprint* Blueprint = Package ? FKismetEditorUtilities::CreateBlueprint(AActor::StaticClass(), Package, FName(Name),
+                                                                                  BPTYPE_Normal, UBlueprint::StaticClass(),
+                                                                                  UBlueprintGeneratedClass::StaticClass())
+                                        : nullptr;
+        if (!Blueprint)
+        {
+            return nullptr;
+        }
+        IAssetRegistry::Get().AssetCreated(Blueprint);
+        SaveAsset(Blueprint);
+        return Blueprint;
+    }
+
+    bool AddBoolVariableAndSave(UBlueprint* Blueprint, const FString& VariableName)
+    {
+        FEdGraphPinType Boolean;
+        Boolean.PinCategory = UEdGraphSchema_K2::PC_Boolean;
+        FBlueprintEditorUtils::AddMemberVariable(Blueprint, FName(VariableName), Boolean, FString());
+        FKismetEditorUtilities::CompileBlueprint(Blueprint);
+        return SaveAsset(Blueprint);
+    }
+
+    bool HasTestVariable(const FString& VariableName)
+    {
+        const UBlueprint* Blueprint = LoadObject<UBlueprint>(nullptr, FixtureBlueprintPath);
+        return Blueprint && FBlueprintEditorUtils::FindNewVariableIndex(Blueprint, FName(VariableName)) != INDEX_NONE;
     }
 }

@@ -8,6 +8,7 @@
 
 class FAutomationTestBase;
 class SKIVPanel;
+class UBlueprint;
 class SWidget;
 class SWindow;
 
@@ -42,4 +43,14 @@ namespace KIVPanelTests
     FString CapturesDir();
     // red-square.png in the captures folder: 96 x 96 white with a red 56 x 56 square at (20, 20).
     FString WriteRedSquareImage();
+
+    // Fixture assets of the changes tests, under /Game/KIVPanelChangeTest/.
+    inline constexpr const char* FixtureFolder = "/Game/KIVPanelChangeTest/";
+    inline constexpr const char* FixtureBlueprintPath = "/Game/KIVPanelChangeTest/BP_KIVChangeTest.BP_KIVChangeTest";
+    // A new, saved Actor Blueprint of that name, or null.
+    UBlueprint* CreateTestBlueprint(const FString& Name);
+    // Adds a Boolean member variable, compiles and returns whether the save succeeded.
+    bool AddBoolVariableAndSave(UBlueprint* Blueprint, const FString& VariableName);
+    // The fixture Blueprint BP_KIVChangeTest loads and has that member variable.
+    bool HasTestVariable(const FString& VariableName);
 }
