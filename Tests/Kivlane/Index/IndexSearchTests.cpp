@@ -240,7 +240,8 @@ TEST_F(FKivIndexSearch, EqualMatchesInADocumentKeepTheFirstPlace)
     };
     for (const auto& Case : Cases)
     {
-        const FJsonArray& Results = Search(Case.Query)->GetArrayField("results");
+        const TSharedPtr<FJsonObject> Answer = Search(Case.Query);
+        const FJsonArray& Results = Answer->GetArrayField("results");
         const auto Item = std::find_if(Results.begin(), Results.end(), [&Case](const TSharedPtr<FJsonValue>& Value)
         {
             return Value->AsObject()->GetStringField("name") == Case.Name;
