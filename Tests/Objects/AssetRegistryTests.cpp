@@ -112,6 +112,20 @@ TEST_F(AssetRegistryTest, CreatedRenamedAndDeletedAssetsRaiseEvents)
                                        "-/Game/Events/New.Renamed"}));
 }
 
+// A query naming packages reads those packages only, and still answers in path order, each asset once.
+TEST_F(AssetRegistryTest, PackageQueriesAnswerInPathOrder)
+{
+    for (const char* Name : {"/Game/Pk/b", "/Game/Pk/A", "/Game/Pk/A_B", "/Game/Pk/C"})
+    {
+        SaveAsset(Name);
+    }
+    FARFilter Filter;
+    Filter.PackageNames = {"/Game/Pk/b", "/Game/Pk/A_B", "/Game/Pk/A", "/Game/Pk/b", "/Game/Pk/Missing"};
+    TArray<FAssetData> Found;
+    Registry.GetAssets(Filter, Found);
+    EXPECT_EQ(Paths(Found), (TArray<FString>{"/Game/Pk/A.A", "/Game/Pk/A_B.A_B", "/Game/Pk/b.b"}));
+}
+
 TEST_F(AssetRegistryTest, ClassPackageTagAndDependencyQueries)
 {
     UKivTestObject* Base = SaveAsset("/Game/Q/Base");

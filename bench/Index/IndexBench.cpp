@@ -1,5 +1,5 @@
 // Speed goals of project knowledge: a full index of 10,000 assets under 2 s; kiv_index_search p50 under
-// 2 ms at 10,000 assets; a query embedded under 50 µs with a table the size of the shipped one (30,522 ×
+// 2 ms at 10,000 assets (an unchanged project; the search after an addition is measured beside it); a query embedded under 50 µs with a table the size of the shipped one (30,522 ×
 // 256); a code-examples search over 20,000 source files under 1.5 s.
 #include "Bridge/KIVPaths.h"
 #include "Core/Files/Paths.h"
@@ -86,6 +86,27 @@ namespace
         std::sort(Sorted.begin(), Sorted.end());
         return Sorted[Sorted.size() / 2];
     })->Repetitions(5)->ReportAggregatesOnly(true);
+
+    // One asset added since the last search: the next search brings in that package's record and
+    // search document only, and saves the index file (the save is most of the figure).
+    void IndexSearchAfterAnAddition10k(benchmark::State& State)
+    {
+        ProjectWith10kAssets();
+        const TSharedPtr<FJsonObject> Arguments = KIVEditor::ParseJsonObject(R"({"query": "enemies near the door"})");
+        KIVEditor::HandleIndexSearch(Arguments);
+        static int32 Added = 0;
+        for (auto _ : State)
+        {
+            State.PauseTiming();
+            const FString Name = Str::Printf("C_LateDoor%d", Added++);
+            UObject* Asset = NewObject<UCurveFloat>(CreatePackage("/Game/Late/" + Name), UCurveFloat::StaticClass(),
+                                                    FName(Name), RF_Public | RF_Standalone);
+            IAssetRegistry::Get().AssetCreated(Asset);
+            State.ResumeTiming();
+            benchmark::DoNotOptimize(KIVEditor::HandleIndexSearch(Arguments));
+        }
+    }
+    BENCHMARK(IndexSearchAfterAnAddition10k)->Unit(benchmark::kMillisecond)->Iterations(20);
 
     // A table of the shipped size with random rows; the vocabulary holds common words and numbered pieces.
     void ModelOfShippedSize()

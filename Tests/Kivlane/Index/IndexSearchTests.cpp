@@ -3,7 +3,9 @@
 #include "Bridge/KIVToolDispatcher.h"
 #include "Core/Files/FileManager.h"
 #include "Index/KIVIndexSearch.h"
+#include "Objects/AssetRegistry/AssetRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace KIVEditor;
@@ -174,4 +176,77 @@ TEST(KivIndexSearchQuery, EmbeddingTextAddsTwoSynonymsPerWord)
 {
     EXPECT_EQ(ExpandQueryForEmbedding("enemies near doors"), "enemies near doors npc foe gate porta");
     EXPECT_EQ(ExpandQueryForEmbedding("xyz"), "xyz");
+}
+
+// After the first search, a search revisits only the packages that asset events named since: assets
+// saved, added in memory or deleted after the index was built are seen by the next search, and a full
+// walk afterwards finds nothing left to change.
+TEST_F(FKivIndexSearch, ChangesAfterTheIndexWasBuiltAreSeenByTheNextSearch)
+{
+    EXPECT_EQ(Search(R"({"query": "door"})")->GetNumberField("changed"), 5);
+    EXPECT_EQ(Search(R"({"query": "door"})")->GetNumberField("changed"), 0);
+
+    UBlueprint* Vault = SaveBlueprint("Props", "BP_Vault");
+    const TSharedPtr<FJsonObject> Added = Search(R"({"query": "vault"})");
+    EXPECT_EQ(Added->GetNumberField("changed"), 1);
+    EXPECT_EQ(Names(Added), (TArray<FString>{"BP_Vault"}));
+
+    Vault->BlueprintDescription = "Holds the treasure";
+    FSavePackageArgs Args;
+    ASSERT_TRUE(UPackage::SavePackage(Vault->GetOutermost(), Vault, nullptr, Args));
+    // The same millisecond as the first save would leave the record as it was.
+    IFileManager::Get().SetTimeStamp(ProjectDir + "/Content/Props/BP_Vault.uasset", FDateTime(2030, 1, 1));
+    const TSharedPtr<FJsonObject> Saved = Search(R"({"query": "treasure"})");
+    EXPECT_EQ(Saved->GetNumberField("changed"), 1);
+    EXPECT_EQ(Names(Saved), (TArray<FString>{"BP_Vault"}));
+
+    auto* Unsaved = NewObject<UCurveFloat>(CreatePackage("/Game/Data/C_Unsaved"), UCurveFloat::StaticClass(),
+                                           FName("C_Unsaved"), RF_Public | RF_Standalone);
+    Packages.push_back(Unsaved->GetOutermost());
+    IAssetRegistry::Get().AssetCreated(Unsaved);
+    const TSharedPtr<FJsonObject> InMemory = Search(R"({"query": "unsaved"})");
+    EXPECT_EQ(InMemory->GetNumberField("changed"), 1);
+    EXPECT_EQ(Names(InMemory), (TArray<FString>{"C_Unsaved"}));
+
+    IFileManager::Get().Delete(ProjectDir + "/Content/Props/BP_Chest.uasset");
+    IAssetRegistry::Get().ScanPathsSynchronous({"/Game/Props"}, true);
+    const TSharedPtr<FJsonObject> Deleted = Search(R"({"query": "chest"})");
+    EXPECT_EQ(Deleted->GetNumberField("changed"), 1);
+    EXPECT_EQ(Deleted->GetNumberField("total"), 0);
+    EXPECT_EQ(Record("/Game/Props/BP_Chest.BP_Chest"), nullptr);
+
+    // Stopping the index forgets the events: the next search walks every asset and finds it all current.
+    StopAssetIndex();
+    EXPECT_EQ(Search(R"({"query": "door"})")->GetNumberField("changed"), 0);
+    EXPECT_EQ(Search(R"({"limit": 100})")->GetNumberField("total"), 6);
+}
+
+// Equal strengths keep the first place met: the earlier field, then the earlier word of the field.
+TEST_F(FKivIndexSearch, EqualMatchesInADocumentKeepTheFirstPlace)
+{
+    SaveBlueprint("Odd", "BP_Blueprnt");
+    SaveBlueprint("Odd", "BP_Doorway_Door");
+    const struct
+    {
+        const char* Query;
+        const char* Name;
+        const char* Label;
+    } Cases[] = {
+        // One edit in the name (0.5 x 5) against the exact type word (1 x 2.5).
+        {R"({"query": "blueprint", "limit": 100})", "BP_Blueprnt", "name:blueprnt"},
+        {R"({"query": "blueprint", "limit": 100})", "BP_Door", "type:blueprint"},
+        // Both name words start with the query.
+        {R"({"query": "doo", "limit": 100})", "BP_Doorway_Door", "name:doorway"},
+    };
+    for (const auto& Case : Cases)
+    {
+        const TSharedPtr<FJsonObject> Answer = Search(Case.Query);
+        const FJsonArray& Results = Answer->GetArrayField("results");
+        const auto Item = std::find_if(Results.begin(), Results.end(), [&Case](const TSharedPtr<FJsonValue>& Value)
+        {
+            return Value->AsObject()->GetStringField("name") == Case.Name;
+        });
+        ASSERT_NE(Item, Results.end()) << Case.Name;
+        EXPECT_EQ((*Item)->AsObject()->GetArrayField("matched")[0]->AsString(), Case.Label) << Case.Name;
+    }
 }

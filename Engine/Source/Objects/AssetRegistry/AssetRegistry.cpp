@@ -94,16 +94,40 @@ namespace
             {
                 GetDerivedClassNames(Filter.ClassPaths, Filter.RecursiveClassPathsExclusionSet, Classes);
             }
-            for (const auto& [Key, Entry] : Entries)
+            auto Consider = [&](const FEntry& Entry)
             {
                 if (Filter.bIncludeOnlyOnDiskAssets && Entry.Filename.empty())
                 {
-                    continue;
+                    return;
                 }
                 const FAssetData Data = Resolve(Entry, Filter.bIncludeOnlyOnDiskAssets);
                 if (Matches(Filter, Classes, Data))
                 {
                     Out.push_back(Data);
+                }
+            };
+            if (Filter.PackageNames.empty())
+            {
+                for (const auto& [Key, Entry] : Entries)
+                {
+                    Consider(Entry);
+                }
+                return true;
+            }
+            // Only the named packages' entries can match; each package's keys ("<package>.<asset>") sort
+            // together, and the ranges taken in the order of their prefixes keep the answer in path order.
+            TArray<FString> Prefixes;
+            for (const FName& Name : Filter.PackageNames)
+            {
+                Prefixes.push_back(Name.ToString() + ".");
+            }
+            std::sort(Prefixes.begin(), Prefixes.end(), FCaseInsensitiveLess());
+            Prefixes.erase(std::unique(Prefixes.begin(), Prefixes.end(), FCaseInsensitiveEqual()), Prefixes.end());
+            for (const FString& Prefix : Prefixes)
+            {
+                for (auto It = Entries.lower_bound(Prefix); It != Entries.end() && Str::StartsWith(It->first, Prefix); ++It)
+                {
+                    Consider(It->second);
                 }
             }
             return true;

@@ -10,6 +10,8 @@
 #include "Objects/AssetRegistry/AssetData.h"
 #include "Objects/Packages/PackageName.h"
 
+#include <utility>
+
 namespace
 {
     constexpr int32 RecordVersion = 2;
@@ -28,6 +30,9 @@ namespace
         // Key -> position in Index->Values. The object's own lookup walks every member, which made a
         // lookup per asset quadratic at ten thousand assets.
         TCaseInsensitiveMap<size_t> Positions;
+        uint64 Generation = 0;
+        uint64 KeysRevision = 0;
+        TCaseInsensitiveSet WrittenKeys;
     };
 
     FHeldIndex& Held()
@@ -80,6 +85,29 @@ namespace
         return MappedPosition();
     }
 
+    template <typename FPredicate>
+    int32 RemoveRecordsWhere(FPredicate&& ShouldRemove)
+    {
+        FHeldIndex& State = Held();
+        TArray<FJsonMember>& Members = State.Index->Values;
+        const size_t Before = Members.size();
+        std::erase_if(Members, [&State, &ShouldRemove](const FJsonMember& Member)
+        {
+            const bool bRemoved = ShouldRemove(Member.Key);
+            if (bRemoved)
+            {
+                State.WrittenKeys.insert(Member.Key);
+            }
+            return bRemoved;
+        });
+        if (Members.size() != Before)
+        {
+            MapPositions(State);
+            ++State.KeysRevision;
+        }
+        return static_cast<int32>(Before - Members.size());
+    }
+
     bool IsCurrent(const TSharedPtr<FJsonObject>& Record, const FString& Modified)
     {
         FString Stored;
@@ -120,6 +148,8 @@ namespace KIVEditor
             State.Index = MakeShared<FJsonObject>();
         }
         MapPositions(State);
+        ++State.Generation;
+        ++State.KeysRevision;
         ClearSearchDocumentCache();
     }
 
@@ -133,6 +163,8 @@ namespace KIVEditor
         Held().Index = MakeShared<FJsonObject>();
         Held().Path = AssetIndexPath();
         Held().Positions.clear();
+        ++Held().Generation;
+        ++Held().KeysRevision;
     }
 
     TSharedPtr<FJsonObject> FindAssetRecord(const FString& Key)
@@ -150,6 +182,7 @@ namespace KIVEditor
     {
         TArray<FJsonMember>& Members = HeldIndex()->Values;
         const size_t Position = PositionOf(Key);
+        Held().WrittenKeys.insert(Key);
         if (Position < Members.size())
         {
             Members[Position].Value = MakeShared<FJsonValueObject>(Record);
@@ -157,18 +190,17 @@ namespace KIVEditor
         }
         Members.push_back({Key, MakeShared<FJsonValueObject>(Record)});
         Held().Positions.emplace(Key, Position);
+        ++Held().KeysRevision;
     }
 
     int32 RemoveAssetRecordsNotIn(const TCaseInsensitiveSet& Keys)
     {
-        TArray<FJsonMember>& Members = HeldIndex()->Values;
-        const size_t Before = Members.size();
-        std::erase_if(Members, [&Keys](const FJsonMember& Member) { return !Keys.contains(Member.Key); });
-        if (Members.size() != Before)
-        {
-            MapPositions(Held());
-        }
-        return static_cast<int32>(Before - Members.size());
+        return RemoveRecordsWhere([&Keys](const FString& Key) { return !Keys.contains(Key); });
+    }
+
+    int32 RemoveAssetRecords(const TCaseInsensitiveSet& Keys)
+    {
+        return Keys.empty() ? 0 : RemoveRecordsWhere([&Keys](const FString& Key) { return Keys.contains(Key); });
     }
 
     bool SaveAssetIndex()
@@ -189,6 +221,21 @@ namespace KIVEditor
             return FDateTime().ToIso8601();
         }
         return IFileManager::Get().GetTimeStamp(File).ToIso8601();
+    }
+
+    uint64 AssetIndexGeneration()
+    {
+        return Held().Generation;
+    }
+
+    uint64 AssetIndexKeysRevision()
+    {
+        return Held().KeysRevision;
+    }
+
+    TCaseInsensitiveSet TakeWrittenAssetKeys()
+    {
+        return std::exchange(Held().WrittenKeys, TCaseInsensitiveSet());
     }
 
     FString AssetFolderOfKey(const FString& Key)

@@ -26,10 +26,18 @@ namespace KIVEditor
     void SetAssetRecord(const FString& Key, const TSharedPtr<FJsonObject>& Record);
     // Removes every record whose key is not in Keys; the number removed.
     int32 RemoveAssetRecordsNotIn(const TCaseInsensitiveSet& Keys);
+    // Removes the records under Keys; the number removed.
+    int32 RemoveAssetRecords(const TCaseInsensitiveSet& Keys);
     // True when the record was written, false when it was already current.
     bool UpdateAssetRecord(const FAssetData& Asset);
     // The package file's time stamp as ISO 8601 text; the minimum date for a package without a file.
     FString PackageFileTimeStamp(const FString& PackageName);
     // "/Game/A/B.B" -> "/A": the package path without a leading "/Game".
     FString AssetFolderOfKey(const FString& Key);
+    // Changes whenever another index is held (a load of another file, the rebuild's reset).
+    uint64 AssetIndexGeneration();
+    // Changes whenever a key is added or removed through the functions above (or the index is replaced).
+    uint64 AssetIndexKeysRevision();
+    // The keys written or removed through the functions above since the last call, emptied by the call.
+    TCaseInsensitiveSet TakeWrittenAssetKeys();
 }

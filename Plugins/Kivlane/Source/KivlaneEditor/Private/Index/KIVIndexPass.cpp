@@ -7,6 +7,7 @@
 #include "Core/Ticker/Ticker.h"
 #include "Core/Time/PlatformTime.h"
 #include "Editor/Engine/EditorEngine.h"
+#include "Index/KIVAssetChangeFeed.h"
 #include "Index/KIVAssetIndex.h"
 #include "Index/KIVSearchDocument.h"
 #include "Index/KIVSemanticIndex.h"
@@ -227,6 +228,7 @@ namespace KIVEditor
         Registry.OnAssetRemoved().Remove(State.Removed);
         Registry.OnAssetRenamed().Remove(State.Renamed);
         UPackage::PackageSavedWithContextEvent.Remove(State.Saved);
+        StopWatchingAssetChanges();
     }
 
     FKIVAssetIndexStatus GetAssetIndexStatus()

@@ -9,8 +9,10 @@
 #include "Graph/K2/K2Node_CallFunction.h"
 #include "Graph/K2/K2Node_Event.h"
 #include "Graph/Kismet/BlueprintEditorUtils.h"
+#include "Index/KIVAssetChangeFeed.h"
 #include "Index/KIVAssetIndex.h"
 #include "Index/KIVSearchDocument.h"
+#include "Index/KIVSearchDocumentCache.h"
 #include "Objects/AssetRegistry/AssetRegistry.h"
 #include "Objects/UObject/Function.h"
 #include "Objects/UObject/ObjectGlobals.h"
@@ -140,6 +142,62 @@ namespace
         return !bLinksRequired || (Record->HasField("links") && Str::EqualsIgnoreCase(Record->GetStringField("graphsModified"),
                                                                                       Record->GetStringField("modified")));
     }
+
+    // The registry's rule for "under /Game, recursively".
+    bool IsUnderGame(const FAssetData& Asset)
+    {
+        const FString Path = Asset.PackagePath.ToString();
+        return Str::EqualsIgnoreCase(Path, "/Game") || Str::StartsWith(Path, "/Game/");
+    }
+
+    // What the full walk would change, for the changed packages only: their assets' records brought up
+    // to date in the registry's order (as the full walk meets them), and their records without an asset removed. The count changed.
+    // Only these packages' search documents are dropped: the others were built from records that
+    // stayed as they were.
+    int32 RefreshChangedPackages(const TCaseInsensitiveSet& Packages)
+    {
+        if (Packages.empty())
+        {
+            return 0;
+        }
+        FARFilter Filter;
+        for (const FString& Package : Packages)
+        {
+            Filter.PackageNames.push_back(FName(Package));
+        }
+        TArray<FAssetData> Assets;
+        IAssetRegistry::Get().GetAssets(Filter, Assets);
+        int32 Changed = 0;
+        TCaseInsensitiveSet Seen;
+        for (const FAssetData& Asset : Assets)
+        {
+            if (!IsUnderGame(Asset))
+            {
+                continue;
+            }
+            Seen.insert(Asset.GetObjectPathString());
+            Changed += KIVEditor::UpdateAssetRecord(Asset) ? 1 : 0;
+        }
+        TCaseInsensitiveSet Gone;
+        for (const FJsonMember& Member : KIVEditor::CurrentAssetIndex()->Values)
+        {
+            // Keys are object paths, "<package>.<asset>": the package is what comes before the dot.
+            const std::string_view Key = Member.Key;
+            if (!Seen.contains(Member.Key) && Packages.contains(FString(Key.substr(0, Key.find('.')))))
+            {
+                Gone.insert(Member.Key);
+            }
+        }
+        Changed += KIVEditor::RemoveAssetRecords(Gone);
+        for (const TCaseInsensitiveSet* Keys : {&Seen, &Gone})
+        {
+            for (const FString& Key : *Keys)
+            {
+                KIVEditor::SearchDocumentCache().Erase(Key);
+            }
+        }
+        return Changed;
+    }
 }
 
 namespace KIVEditor
@@ -147,6 +205,19 @@ namespace KIVEditor
     bool RefreshAssetIndex(const FString& Folder, bool bLinksRequired, int32& OutChanged, int32& OutGraphsIndexed,
                            int32& OutGraphsPending)
     {
+        // Asset events name what changed since the last refresh: an unchanged project costs no walk over
+        // every asset. Graph summaries need the registry's whole list, so they take the full walk.
+        WatchAssetChanges();
+        TCaseInsensitiveSet Packages;
+        if (TakeChangedAssetPackages(Packages) && Folder.empty())
+        {
+            OutGraphsIndexed = 0;
+            OutGraphsPending = 0;
+            OutChanged = RefreshChangedPackages(Packages);
+            NoteAssetIndexInSync(false);
+            return OutChanged == 0 || SaveAssetIndex();
+        }
+
         TArray<FAssetData> Assets;
         IAssetRegistry::Get().GetAssetsByPath(FName("/Game"), Assets, true, false);
         OutChanged = 0;
@@ -179,6 +250,7 @@ namespace KIVEditor
                 ++OutChanged;
             }
         }
+        NoteAssetIndexInSync(true);
         if (OutChanged == 0)
         {
             return true;
@@ -256,7 +328,7 @@ namespace KIVEditor
     void UpdateIndexAfterBlueprintEdit(const UBlueprint* Blueprint)
     {
         IndexBlueprintGraphs(Blueprint);
-        SearchDocumentCache().erase(Blueprint->GetPathName());
+        SearchDocumentCache().Erase(Blueprint->GetPathName());
         if (!SaveAssetIndex())
         {
             UE_LOG(LogTemp, Error, "Ostrelle: failed writing Blueprint index");
@@ -276,7 +348,7 @@ namespace KIVEditor
         }
         LoadAssetIndex();
         const FAssetData Entry(Asset);
-        SearchDocumentCache().erase(Entry.GetObjectPathString());
+        SearchDocumentCache().Erase(Entry.GetObjectPathString());
         if (UpdateAssetRecord(Entry) && !SaveAssetIndex())
         {
             UE_LOG(LogTemp, Error, "Ostrelle: failed writing Blueprint index");

@@ -8,6 +8,7 @@
 #include "Index/KIVAssetIndex.h"
 #include "Index/KIVIndexRefresh.h"
 #include "Index/KIVSearchDocument.h"
+#include "Index/KIVSearchDocumentCache.h"
 #include "Index/KIVSearchText.h"
 #include "Index/KIVSemanticIndex.h"
 #include "Index/KIVSemanticModel.h"
@@ -46,10 +47,42 @@ namespace
     struct FKIVSearchHit
     {
         float Score = 0.0f;
-        FString Path;
-        TArray<FString> Matched;
+        // The key, as its place in the sorted keys (that order breaks ties of the score).
+        int32 Path = 0;
         float KeywordScore = 0.0f;
         float Similarity = -1.0f;
+    };
+
+    // The best match of one term in one document: its strength and where it stands. Among equal
+    // strengths the first met wins: the lowest variant, then field, then position.
+    struct FTermBest
+    {
+        float Strength = 0.0f;
+        uint64 Order = ~uint64(0);
+        int32 Field = 0;
+        int32 Position = 0;
+    };
+
+    // A ranked search's matches, kept to word the labels of the page's hits.
+    struct FKeywordMatches
+    {
+        // Per term, per document slot.
+        TArray<TArray<FTermBest>> Bests;
+        // The meaning label is added to hits that have a similarity.
+        bool bMeaningApplied = false;
+    };
+
+    // The index keys in ascending order ignoring case, and for each document slot its key's place in
+    // that order. Made again only when keys or documents changed, so an unchanged index costs a ranked
+    // search nothing per asset.
+    struct FRankingView
+    {
+        uint64 KeysRevision = 0;
+        size_t Members = 0;
+        uint64 DocumentsRevision = 0;
+        TArray<FString> Keys;
+        TArray<int32> PlaceOfSlot;
+        TArray<int32> SlotOfPlace;
     };
 
     struct FSearchRequest
@@ -157,15 +190,60 @@ namespace
         return Item;
     }
 
-    TArray<FString> SortedKeys()
+    FRankingView& RankingView()
     {
-        TArray<FString> Keys;
-        for (const FJsonMember& Member : KIVEditor::CurrentAssetIndex()->Values)
+        static FRankingView View;
+        return View;
+    }
+
+    const TArray<FString>& SortedKeys()
+    {
+        FRankingView& View = RankingView();
+        const TArray<FJsonMember>& Members = KIVEditor::CurrentAssetIndex()->Values;
+        // Members given to the index object directly change nothing but its size.
+        if (View.KeysRevision == KIVEditor::AssetIndexKeysRevision() && View.Members == Members.size() && !View.Keys.empty())
         {
-            Keys.push_back(Member.Key);
+            return View.Keys;
         }
-        std::sort(Keys.begin(), Keys.end(), [](const FString& A, const FString& B) { return Str::CompareIgnoreCase(A, B) < 0; });
-        return Keys;
+        View.Keys.clear();
+        for (const FJsonMember& Member : Members)
+        {
+            View.Keys.push_back(Member.Key);
+        }
+        std::sort(View.Keys.begin(), View.Keys.end(),
+                  [](const FString& A, const FString& B) { return Str::CompareIgnoreCase(A, B) < 0; });
+        View.KeysRevision = KIVEditor::AssetIndexKeysRevision();
+        View.Members = Members.size();
+        View.DocumentsRevision = 0;
+        return View.Keys;
+    }
+
+    // Every key gets its document; the slots are mapped to the places of their keys.
+    const FRankingView& DocumentsOfAllKeys()
+    {
+        FRankingView& View = RankingView();
+        FKIVSearchDocumentCache& Documents = KIVEditor::SearchDocumentCache();
+        if (View.DocumentsRevision == Documents.Revision())
+        {
+            return View;
+        }
+        for (const FString& Key : View.Keys)
+        {
+            if (!Documents.Find(Key))
+            {
+                Documents.Add(Key, KIVEditor::BuildSearchDocument(Key, RecordOf(Key)));
+            }
+        }
+        View.PlaceOfSlot.assign(Documents.SlotCount(), -1);
+        View.SlotOfPlace.assign(View.Keys.size(), -1);
+        for (size_t Place = 0; Place < View.Keys.size(); ++Place)
+        {
+            const int32 Slot = Documents.SlotOf(View.Keys[Place]);
+            View.SlotOfPlace[Place] = Slot;
+            View.PlaceOfSlot[Slot] = static_cast<int32>(Place);
+        }
+        View.DocumentsRevision = Documents.Revision();
+        return View;
     }
 
     void PlainFilter(const FSearchRequest& Request, const TArray<FString>& Keys, int32& OutTotal, FJsonArray& OutResults)
@@ -189,18 +267,6 @@ namespace
             }
             ++OutTotal;
         }
-    }
-
-    bool FieldHolds(const FKIVSearchDocument& Document, const FString& Term)
-    {
-        for (const TArray<FString>& Field : Document.Words)
-        {
-            if (std::any_of(Field.begin(), Field.end(), [&Term](const FString& Word) { return Str::EqualsIgnoreCase(Word, Term); }))
-            {
-                return true;
-            }
-        }
-        return false;
     }
 
     TArray<FKIVQueryTerm> BuildTerms(const FString& Query)
@@ -228,75 +294,84 @@ namespace
             }
             Terms.push_back(std::move(Term));
         }
-        const auto& Documents = KIVEditor::SearchDocumentCache();
-        const double Count = static_cast<double>(Documents.size());
+        const FKIVSearchDocumentCache& Documents = KIVEditor::SearchDocumentCache();
+        const double Count = static_cast<double>(Documents.Num());
         for (FKIVQueryTerm& Term : Terms)
         {
-            int32 DocumentFrequency = 0;
-            for (const auto& Entry : Documents)
-            {
-                DocumentFrequency += FieldHolds(Entry.second, Term.Term) ? 1 : 0;
-            }
+            const int32 DocumentFrequency = Documents.DocumentsHolding(Term.Term);
             Term.Weight = static_cast<float>(std::log(Count / (DocumentFrequency + 1) + 1.0));
         }
         return Terms;
     }
 
-    // The best match of one term in a document, with its label ("name:enemy"); 0 when none.
-    float BestMatch(const FKIVQueryTerm& Term, const FKIVSearchDocument& Document, FString& OutLabel)
+    // For every document holding a word that some variant of the term matches: the best match, and
+    // the slots of those documents (each once) appended to Candidates.
+    TArray<FTermBest> BestMatches(const FKIVQueryTerm& Term, TArray<uint8>& IsCandidate, TArray<int32>& Candidates)
     {
-        float Best = 0.0f;
+        const FKIVSearchDocumentCache& Documents = KIVEditor::SearchDocumentCache();
+        TArray<FTermBest> Bests(Documents.SlotCount());
         for (size_t Variant = 0; Variant < Term.Variants.size(); ++Variant)
         {
             const float Factor = Variant == 0 ? 1.0f : SynonymFactor;
-            for (size_t Field = 0; Field < Document.Words.size(); ++Field)
+            for (const FKIVWordMatch& Match : Documents.MatchingWords(Term.Variants[Variant]))
             {
-                for (const FString& Word : Document.Words[Field])
+                for (const FKIVWordPlace& Place : Documents.PlacesOf(Match.Word))
                 {
-                    const float Strength = KIVEditor::TermMatchStrength(Term.Variants[Variant], Word) * FieldWeights[Field].Weight * Factor;
-                    if (Strength > Best)
+                    const float Strength = Match.Strength * FieldWeights[Place.Field].Weight * Factor;
+                    const uint64 Order = (uint64(Variant) << 48) | (uint64(Place.Field) << 40) | uint64(Place.Position);
+                    FTermBest& Best = Bests[Place.Slot];
+                    if (Strength > Best.Strength || (Strength == Best.Strength && Order < Best.Order))
                     {
-                        Best = Strength;
-                        OutLabel = FString(FieldWeights[Field].Label) + ":" + Word;
+                        Best = FTermBest{Strength, Order, Place.Field, Place.Position};
+                    }
+                    if (!IsCandidate[Place.Slot])
+                    {
+                        IsCandidate[Place.Slot] = 1;
+                        Candidates.push_back(Place.Slot);
                     }
                 }
             }
         }
-        return Best;
+        return Bests;
     }
 
-    TArray<FKIVSearchHit> RankByKeywords(const FSearchRequest& Request, const TArray<FString>& Keys)
+    // Only documents holding a matching word are scored; the others would score 0 and drop out,
+    // unless the embedding is used, which scores every key.
+    TArray<FKIVSearchHit> RankByKeywords(const FSearchRequest& Request, FKeywordMatches& OutMatches)
     {
-        auto& Documents = KIVEditor::SearchDocumentCache();
-        for (const FString& Key : Keys)
-        {
-            if (!Documents.contains(Key))
-            {
-                Documents.emplace(Key, KIVEditor::BuildSearchDocument(Key, RecordOf(Key)));
-            }
-        }
+        const FRankingView& View = DocumentsOfAllKeys();
+        const FKIVSearchDocumentCache& Documents = KIVEditor::SearchDocumentCache();
         const TArray<FKIVQueryTerm> Terms = BuildTerms(Request.Query);
+        TArray<uint8> IsCandidate(Documents.SlotCount(), 0);
+        TArray<int32> Candidates;
+        OutMatches.Bests.clear();
+        for (const FKIVQueryTerm& Term : Terms)
+        {
+            OutMatches.Bests.push_back(BestMatches(Term, IsCandidate, Candidates));
+        }
+        if (Request.bUseEmbedding)
+        {
+            Candidates = View.SlotOfPlace;
+        }
         const FString CompactQuery = Str::ToLower(Str::Replace(Str::Replace(Request.Query, " ", ""), "_", ""));
         TArray<FKIVSearchHit> Hits;
-        for (const FString& Key : Keys)
+        for (const int32 Slot : Candidates)
         {
-            const FKIVSearchDocument& Document = Documents.at(Key);
-            if (!PassesKind(Request, RecordOf(Key)))
+            const int32 Place = View.PlaceOfSlot[Slot];
+            if (Place < 0 || (!Request.Kind.empty() && !PassesKind(Request, RecordOf(View.Keys[Place]))))
             {
                 continue;
             }
             FKIVSearchHit Hit;
-            Hit.Path = Key;
+            Hit.Path = Place;
             int32 MatchedTerms = 0;
-            for (const FKIVQueryTerm& Term : Terms)
+            for (size_t Term = 0; Term < Terms.size(); ++Term)
             {
-                FString Label;
-                const float Best = BestMatch(Term, Document, Label);
+                const float Best = OutMatches.Bests[Term][Slot].Strength;
                 if (Best > 0.0f)
                 {
-                    Hit.Score += Best * Term.Weight;
+                    Hit.Score += Best * Terms[Term].Weight;
                     ++MatchedTerms;
-                    Hit.Matched.push_back(Label);
                 }
             }
             const bool bAllMatched = MatchedTerms == static_cast<int32>(Terms.size());
@@ -308,14 +383,35 @@ namespace
             {
                 Hit.Score *= AllTermsBonus;
             }
-            if (MatchedTerms > 0 && Str::Len(CompactQuery) >= 3 && Str::Contains(Document.CompactName, CompactQuery))
+            if (MatchedTerms > 0 && Str::Len(CompactQuery) >= 3 && Str::Contains(Documents.Document(Slot).CompactName, CompactQuery))
             {
                 Hit.Score += CompactNameBonus;
             }
             Hit.KeywordScore = Hit.Score;
-            Hits.push_back(std::move(Hit));
+            Hits.push_back(Hit);
         }
         return Hits;
+    }
+
+    // The labels of a hit: per matched term, the field and the document word; then its similarity.
+    TArray<FString> MatchedLabels(const FKIVSearchHit& Hit, const FKeywordMatches& Matches)
+    {
+        const int32 Slot = RankingView().SlotOfPlace[Hit.Path];
+        const FKIVSearchDocument& Document = KIVEditor::SearchDocumentCache().Document(Slot);
+        TArray<FString> Labels;
+        for (const TArray<FTermBest>& Bests : Matches.Bests)
+        {
+            const FTermBest& Best = Bests[Slot];
+            if (Best.Strength > 0.0f)
+            {
+                Labels.push_back(FString(FieldWeights[Best.Field].Label) + ":" + Document.Words[Best.Field][Best.Position]);
+            }
+        }
+        if (Matches.bMeaningApplied && Hit.Similarity >= 0.0f)
+        {
+            Labels.push_back(Str::Printf("meaning:%.2f", Hit.Similarity));
+        }
+        return Labels;
     }
 
     // Blends similarity into the hits; the note when the query could not be embedded.
@@ -331,7 +427,7 @@ namespace
         TArray<float> Positive;
         for (FKIVSearchHit& Hit : Hits)
         {
-            const FKIVSemanticEntry* Entry = KIVEditor::FindSemanticVector(Hit.Path);
+            const FKIVSemanticEntry* Entry = KIVEditor::FindSemanticVector(RankingView().Keys[Hit.Path]);
             if (Entry && !Entry->Vector.empty())
             {
                 Hit.Similarity = KIVEditor::DotProduct(QueryVector, Entry->Vector);
@@ -358,28 +454,35 @@ namespace
             const float Keyword = MaxKeyword > 0.0f ? Hit.KeywordScore / MaxKeyword : 0.0f;
             const float Meaning = (Hit.Similarity > 0.0f && MaxSimilarity > 0.0f) ? Hit.Similarity / MaxSimilarity : 0.0f;
             Hit.Score = Request.bHybrid ? 0.4f * Meaning + 0.6f * Keyword : Meaning;
-            if (Hit.Similarity >= 0.0f)
-            {
-                Hit.Matched.push_back(Str::Printf("meaning:%.2f", Hit.Similarity));
-            }
         }
         return FString();
     }
 
-    FJsonArray PageOfHits(const FSearchRequest& Request, const TArray<FKIVSearchHit>& Hits)
+    // Best first, equal scores in key order; only the hits up to the page's end need their order.
+    void SortPageOfHits(const FSearchRequest& Request, TArray<FKIVSearchHit>& Hits)
+    {
+        const size_t End = std::min(Hits.size(), size_t(Request.Offset) + size_t(Request.Limit));
+        std::partial_sort(Hits.begin(), Hits.begin() + End, Hits.end(), [](const FKIVSearchHit& A, const FKIVSearchHit& B)
+        {
+            return A.Score != B.Score ? A.Score > B.Score : A.Path < B.Path;
+        });
+    }
+
+    FJsonArray PageOfHits(const FSearchRequest& Request, const TArray<FKIVSearchHit>& Hits, const FKeywordMatches& Matches)
     {
         FJsonArray Results;
         for (size_t Position = Request.Offset; Position < Hits.size() && static_cast<int32>(Results.size()) < Request.Limit; ++Position)
         {
             const FKIVSearchHit& Hit = Hits[Position];
-            TSharedPtr<FJsonObject> Item = BuildSearchResultItem(Hit.Path, RecordOf(Hit.Path), Request.bDetail);
+            const FString& Key = RankingView().Keys[Hit.Path];
+            TSharedPtr<FJsonObject> Item = BuildSearchResultItem(Key, RecordOf(Key), Request.bDetail);
             Item->SetNumberField("score", Round3(Hit.Score));
             if (Request.bUseEmbedding && Hit.Similarity >= 0.0f)
             {
                 Item->SetNumberField("similarity", Round3(Hit.Similarity));
             }
             FJsonArray Matched;
-            for (const FString& Label : Hit.Matched)
+            for (const FString& Label : MatchedLabels(Hit, Matches))
             {
                 Matched.push_back(MakeShared<FJsonValueString>(Label));
             }
@@ -425,7 +528,7 @@ namespace KIVEditor
         {
             return BuildToolErrorResult(PersistRefusal);
         }
-        const TArray<FString> Keys = SortedKeys();
+        const TArray<FString>& Keys = SortedKeys();
 
         int32 Total = 0;
         FJsonArray Results;
@@ -436,7 +539,8 @@ namespace KIVEditor
         }
         else
         {
-            TArray<FKIVSearchHit> Hits = RankByKeywords(Request, Keys);
+            FKeywordMatches Matches;
+            TArray<FKIVSearchHit> Hits = RankByKeywords(Request, Matches);
             FString Note;
             if (Request.bMeaningAsked)
             {
@@ -451,6 +555,7 @@ namespace KIVEditor
                 TArray<float> QueryVector;
                 const bool bEmbedded = EmbedText(ExpandQueryForEmbedding(Request.Query), QueryVector);
                 Note = ApplyMeaning(Request, QueryVector, bEmbedded, Hits);
+                Matches.bMeaningApplied = bEmbedded;
                 Semantic->SetNumberField("embedded", Embedded);
                 Semantic->SetNumberField("cached", Cached);
             }
@@ -463,12 +568,9 @@ namespace KIVEditor
             {
                 Semantic->SetStringField("note", Note);
             }
-            std::sort(Hits.begin(), Hits.end(), [](const FKIVSearchHit& A, const FKIVSearchHit& B)
-            {
-                return A.Score != B.Score ? A.Score > B.Score : Str::CompareIgnoreCase(A.Path, B.Path) < 0;
-            });
+            SortPageOfHits(Request, Hits);
             Total = static_cast<int32>(Hits.size());
-            Results = PageOfHits(Request, Hits);
+            Results = PageOfHits(Request, Hits, Matches);
         }
 
         auto Answer = MakeShared<FJsonObject>();

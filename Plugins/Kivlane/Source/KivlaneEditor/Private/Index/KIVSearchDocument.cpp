@@ -3,6 +3,7 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 #include "Index/KIVAssetIndex.h"
+#include "Index/KIVSearchDocumentCache.h"
 #include "Index/KIVSearchText.h"
 
 namespace
@@ -92,14 +93,8 @@ namespace KIVEditor
         return Document;
     }
 
-    TCaseInsensitiveMap<FKIVSearchDocument>& SearchDocumentCache()
-    {
-        static TCaseInsensitiveMap<FKIVSearchDocument> Cache;
-        return Cache;
-    }
-
     void ClearSearchDocumentCache()
     {
-        SearchDocumentCache().clear();
+        SearchDocumentCache().Clear();
     }
 }

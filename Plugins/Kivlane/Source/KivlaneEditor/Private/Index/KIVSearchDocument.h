@@ -1,8 +1,7 @@
 #pragma once
-// The keyword view of one asset record, and the cache of those views that the ranked search fills and
-// the index writers empty when records change. Game thread only.
+// The keyword view of one asset record. The cache of those views that the ranked search fills and the
+// index writers empty when records change is KIVSearchDocumentCache. Game thread only.
 #include "Core/CoreTypes.h"
-#include "Core/Text/CaseInsensitive.h"
 
 #include <array>
 
@@ -30,6 +29,5 @@ struct FKIVSearchDocument
 namespace KIVEditor
 {
     FKIVSearchDocument BuildSearchDocument(const FString& Key, const TSharedPtr<FJsonObject>& Record);
-    TCaseInsensitiveMap<FKIVSearchDocument>& SearchDocumentCache();
     void ClearSearchDocumentCache();
 }
