@@ -17,25 +17,6 @@ TSharedPtr<SVerticalBox> SKIVPanel::NoticeList() const
     return Tab ? Tab->TranscriptList : nullptr;
 }
 
-TSharedRef<SWidget> SKIVPanel::BuildAnswerBubble(const FString& Text, bool bOk) const
-{
-    TSharedRef<STextBlock> Label = MakeText(Text, 10, false);
-    Label->SetAutoWrapText(true);
-    return SNew(SHorizontalBox)
-        + SHorizontalBox::Slot().AutoWidth()
-        [
-            SNew(SBorder)
-            .BorderImage(KIVEditor::SpaceBrush("Accent.Line"))
-            .BorderBackgroundColor(KIVEditor::ThemeColor("FFB224"))
-            .Visibility(bOk ? EVisibility::Collapsed : EVisibility::Visible)
-            .Padding(FMargin(1.5f, 0.f))
-        ]
-        + SHorizontalBox::Slot().FillWidth(1.f).Padding(8.f, 0.f, 0.f, 0.f)
-        [
-            Label
-        ];
-}
-
 void SKIVPanel::RefreshAnswerBubble()
 {
     if (!Task.ResultBox)

@@ -36,12 +36,12 @@ TSharedRef<STextBlock> SKIVPanel::MakeSecondaryText(const FString& Text, int32 S
         .ColorAndOpacity_Lambda([] { return FSlateColor(KIVEditor::ThemeColor(SecondaryHex)); });
 }
 
-TSharedRef<SRichTextBlock> SKIVPanel::MakeRichText(const FString& Text, const FName& TextStyleName) const
+TSharedRef<SRichTextBlock> SKIVPanel::MakeRichText(const FString& Text, const FName& TextStyleName)
 {
     TSharedRef<SRichTextBlock> Block = SNew(SRichTextBlock)
         .Text(FText::FromString(Text))
         .TextStyle(&KIVEditor::SpaceTextStyle(TextStyleName))
-        .DecoratorStyleSet(StyleSet.get())
+        .DecoratorStyleSet(KIVEditor::GetSpaceStyle().get())
         .AutoWrapText(true)
         .WrappingPolicy(ETextWrappingPolicy::AllowPerCharacterWrapping)
         .LineHeightPercentage(RichTextLineHeight);

@@ -164,7 +164,10 @@ public:
     void AppendRetryCard(const TSharedPtr<FKIVChatTab>& Tab, const FKIVConversationTurn& Turn, bool bRetry,
                          const FString& FailureText);
     FString TaskFailureText() const;
+    // The final answer's blocks with a copy button; a task that did not succeed gets the amber
+    // "did not complete" look.
     TSharedRef<SWidget> BuildAnswerBubble(const FString& Text, bool bOk) const;
+    static TSharedRef<SWidget> BuildAnswerCopyRow(const FString& Answer);
     void RefreshAnswerBubble();
     FText TaskResultHeading(const TSharedPtr<FKIVRunView>& View) const;
 
@@ -190,7 +193,7 @@ public:
     TSharedRef<STextBlock> MakeText(const FString& Text, int32 Size, bool bBold) const;
     TSharedRef<STextBlock> MakeSecondaryText(const FString& Text, int32 Size) const;
     // Styled from KivlaneSpaceStyle (runs "<KIV.Bold>...</>") and restyled by appearance switches.
-    TSharedRef<SRichTextBlock> MakeRichText(const FString& Text, const FName& TextStyleName) const;
+    static TSharedRef<SRichTextBlock> MakeRichText(const FString& Text, const FName& TextStyleName);
     TSharedRef<SButton> MakeTextButton(const FString& Text, const FOnClicked& OnClicked, const FName& ButtonStyleName) const;
     // A dot in the provider's colour that pulses while IsActive holds; both are read at every paint.
     TSharedRef<SWidget> MakeStatusDot(const TFunction<FLinearColor()>& Color, const TFunction<bool()>& IsActive, float Size) const;

@@ -1,0 +1,45 @@
+#pragma once
+// What every panel automation test shares: its registration flags, a test panel and window, the
+// delayed steps that show, capture and save a screenshot and close the window, the captures folder
+// and the red-square test image. The tests reach the panel's members directly.
+#include "Core/Automation/AutomationResults.h"
+#include "Core/CoreTypes.h"
+#include "Core/Math/Vector2D.h"
+
+class FAutomationTestBase;
+class SKIVPanel;
+class SWidget;
+class SWindow;
+
+namespace KIVPanelTests
+{
+    // A test that runs in the editor and belongs to the engine filter.
+    inline constexpr uint32 PanelTestFlags = EAutomationTestFlags::EditorContext | EAutomationTestFlags::EngineFilter;
+
+    inline constexpr const char* CapturesFolderName = "KIVPanelTests";
+    inline constexpr const char* RedSquareFileName = "red-square.png";
+
+    // The panel tests build windows and write their captures into the open project: without the UI
+    // or a project the test is marked skipped and false is returned. Otherwise builds the style set and
+    // forces the interface language ("en" or "it") until the closing step clears it.
+    bool BeginPanelTest(FAutomationTestBase& Test, const FString& Language);
+
+    // A headless panel with the default settings (checkpoints on) and the provider "claude".
+    TSharedRef<SKIVPanel> CreateTestPanel();
+    // Shown at once, 760 x 740.
+    TSharedRef<SWindow> OpenTestWindow(const FString& Title);
+
+    // Two delayed steps: after 0.05 s Prepare (when set), the window's content and size; after 0.7 s
+    // the capture of the content, checked as "Capture <FileName>", and its save into the captures
+    // folder, checked as "Save <FileName>". Screenshots run in the order queued.
+    void QueueScreenshot(FAutomationTestBase& Test, const TSharedRef<SWindow>& Window,
+                         const TFunction<TSharedRef<SWidget>()>& MakeContent, const FVector2D& Size,
+                         const FString& FileName, const TFunction<void()>& Prepare = nullptr);
+    // After 0.1 s destroys the window and gives the language back to the user's setting.
+    void QueueCloseWindow(const TSharedRef<SWindow>& Window);
+
+    // <project>/Saved/KIVPanelTests, created when missing.
+    FString CapturesDir();
+    // red-square.png in the captures folder: 96 x 96 white with a red 56 x 56 square at (20, 20).
+    FString WriteRedSquareImage();
+}
