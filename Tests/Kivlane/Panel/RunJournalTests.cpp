@@ -29,16 +29,6 @@ namespace
         return Lines;
     }
 
-    TArray<FString> TextsOf(const TSharedPtr<SWidget>& Widget)
-    {
-        TArray<FString> Texts;
-        if (Widget)
-        {
-            KIVEditor::CollectTexts(Widget, Texts);
-        }
-        return Texts;
-    }
-
     const FKIVRunStep& StepAt(const SKIVPanel& Panel, size_t Index)
     {
         return *Panel.Task.View->Steps.at(Index);
@@ -276,7 +266,7 @@ TEST_F(FKIVRunJournalReplayTest, AStoredConversationReplaysTheTranscriptTheLiveR
         Feed(*Live, Lines, false);
         // A journal without an exit record replays as a stopped turn; the live run is stopped to match.
         Live->EndTurn(KIVRunEnd::Stopped);
-        const TArray<FString> LiveTexts = TextsOf(Live->ActiveTab->TranscriptList);
+        const TArray<FString> LiveTexts = ShownTexts(Live->ActiveTab->TranscriptList);
 
         const FString RunId = Str::Printf("0a1b2c3d-0000-4000-8000-%012d", ++Serial);
         const FString Folder = KIVEditor::ProjectDataDir("runs/" + RunId);
@@ -296,6 +286,6 @@ TEST_F(FKIVRunJournalReplayTest, AStoredConversationReplaysTheTranscriptTheLiveR
 
         TSharedRef<SKIVPanel> Replayed = MakeProjectPanel();
         Replayed->OpenConversation(Conversation.id);
-        EXPECT_EQ(TextsOf(Replayed->ActiveTab->TranscriptList), LiveTexts);
+        EXPECT_EQ(ShownTexts(Replayed->ActiveTab->TranscriptList), LiveTexts);
     }
 }

@@ -6,6 +6,7 @@
 #include "Bridge/KIVSettings.h"
 #include "Core/Text/Str.h"
 #include "Panel/KIVIcons.h"
+#include "Panel/KIVMessageBlocks.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
 #include "Panel/KIVWidgetBuilders.h"
@@ -30,11 +31,6 @@ namespace
     TAttribute<FSlateColor> HexColor(const char* Hex)
     {
         return TAttribute<FSlateColor>::CreateLambda([Hex] { return FSlateColor(KIVEditor::ThemeColor(Hex)); });
-    }
-
-    TSharedRef<SWidget> PlanBody(const FString& PlanText)
-    {
-        return SNew(STextBlock).Text(FText::FromString(PlanText)).Font(KIVEditor::UiFont(10, false)).AutoWrapText(true);
     }
 }
 
@@ -145,7 +141,7 @@ void SKIVPanel::ShowPlanCard(const FString& PlanText)
                 .MaxDesiredHeight(TAttribute<FOptionalSize>::CreateLambda([bTall] { return FOptionalSize(*bTall ? TallBodyHeight : BodyHeight); }))
                 [
                     SNew(SScrollBox)
-                    + SScrollBox::Slot().Padding(FMargin(14.f, 10.f))[PlanBody(PlanText)]
+                    + SScrollBox::Slot().Padding(FMargin(14.f, 10.f))[KIVEditor::BuildMessageBlocks(PlanText)]
                 ]
             ]
             + SVerticalBox::Slot().AutoHeight()

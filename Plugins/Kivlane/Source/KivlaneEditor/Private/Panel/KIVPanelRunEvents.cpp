@@ -8,6 +8,7 @@
 #include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
 #include "Panel/KIVIcons.h"
+#include "Panel/KIVMessageBlocks.h"
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVTheme.h"
 #include "Panel/KIVToolActivityRows.h"
@@ -94,12 +95,6 @@ namespace
             Turn.run = RunId;
             Panel.TouchConversation(Panel.Task.Tab);
         }
-    }
-
-    TSharedRef<SWidget> MessageBlocks(const FString& Text)
-    {
-        const TSharedRef<STextBlock> Label = SNew(STextBlock).Text(FText::FromString(Text)).Font(KIVEditor::UiFont(10, false)).AutoWrapText(true);
-        return Label;
     }
 }
 
@@ -252,7 +247,7 @@ struct FKIVRunEventHandlers
         {
             Panel.ClearRunHandles();
             Task.View->Texts.push_back(Text);
-            Task.RunTimeline->AddSlot().AutoHeight().Padding(0.f, 4.f)[SAssignNew(Task.LiveTextBox, SBox)[MessageBlocks(Text)]];
+            Task.RunTimeline->AddSlot().AutoHeight().Padding(0.f, 4.f)[SAssignNew(Task.LiveTextBox, SBox)[KIVEditor::BuildMessageBlocks(Text)]];
         }
         Panel.ScrollToLatest();
     }

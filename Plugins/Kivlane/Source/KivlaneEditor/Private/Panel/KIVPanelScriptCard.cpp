@@ -2,6 +2,7 @@
 // body with the script that ran and what it printed.
 #include "Bridge/KIVSettings.h"
 #include "Core/Time/PlatformTime.h"
+#include "Panel/KIVCopyButton.h"
 #include "Panel/KIVIcons.h"
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVSpaceStyle.h"
@@ -128,7 +129,7 @@ TSharedRef<SWidget> SKIVPanel::MakeScriptCard(const TSharedPtr<FKIVRunStep>& Ste
                         + SHorizontalBox::Slot().FillWidth(1.f).VAlign(VAlign_Center)[Caption(KIVEditor::UiText("CODE", "CODICE"))]
                         + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
                         [
-                            SNew(SBox)
+                            KIVEditor::MakeCopyButton(Script, KIVEditor::UiText("Copy the script", "Copia lo script"))
                         ]
                     ]
                     + SVerticalBox::Slot().AutoHeight()

@@ -6,6 +6,7 @@
 #include "Core/Time/PlatformTime.h"
 #include "Panel/KIVComposerLabels.h"
 #include "Panel/KIVIcons.h"
+#include "Panel/KIVMentionHighlight.h"
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
@@ -15,6 +16,7 @@
 #include "UI/Widgets/SBox.h"
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/SButton.h"
+#include "UI/Widgets/SRichTextBlock.h"
 #include "UI/Widgets/SImage.h"
 #include "UI/Widgets/SMultiLineEditableTextBox.h"
 #include "UI/Widgets/SScrollBox.h"
@@ -139,7 +141,7 @@ void SKIVPanel::MakeUserBubble(const FString& RequestText, const TArray<FString>
         .BorderImage(KIVEditor::SpaceBrush("User"))
         .Padding(FMargin(12.f, 9.f))
         [
-            MakeWrappedText(DisplayText)
+            MakeRichText(KIVEditor::HighlightMentions(DisplayText), "KIV.Text")
         ];
     List->AddSlot().AutoHeight().Padding(0.f, Tab->RequestAnchors.empty() ? 4.f : 18.f, 0.f, 4.f)[Bubble];
     Tab->RequestAnchors.push_back({Bubble, DisplayText});
