@@ -160,7 +160,7 @@ namespace KIVEditor
         for (const FKIVWorkflowItem& Item : Items)
         {
             const FMarker& Marker = MarkerOf(Item.State);
-            const char* TextHex = Str::EqualsIgnoreCase(Item.State, "waiting") ? MutedHex : TextHex;
+            const char* ItemHex = Str::EqualsIgnoreCase(Item.State, "waiting") ? MutedHex : TextHex;
             Box->AddSlot().AutoHeight().Padding(0.f, 1.f)
             [
                 SNew(SHorizontalBox)
@@ -171,7 +171,7 @@ namespace KIVEditor
                 + SHorizontalBox::Slot().FillWidth(1.f)
                 [
                     SNew(STextBlock).Text(FText::FromString(Item.Text)).Font(UiFont(9, false)).AutoWrapText(true)
-                    .ColorAndOpacity(FSlateColor(ThemeColor(TextHex)))
+                    .ColorAndOpacity(FSlateColor(ThemeColor(ItemHex)))
                 ]
             ];
         }
