@@ -9,6 +9,9 @@
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/SKIVPanel.h"
 #include "UI/Application/SlateApplication.h"
+#include "UI/Widgets/SWindow.h"
+
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,3 +68,19 @@ public:
 private:
     std::filesystem::path Root;
 };
+
+// Each iteration opens the project's conversation in a fresh tab of a panel in a window and lays the
+// window out; closing the tab is not timed.
+inline void OpenConversationEachIteration(benchmark::State& State, const FPanelBenchProject& Project)
+{
+    TSharedRef<SKIVPanel> Panel = SNew(SKIVPanel);
+    TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(480.0, 800.0))[Panel];
+    for (auto _ : State)
+    {
+        Panel->OpenConversation(Project.Conversation.id);
+        Window->LayoutWindow();
+        State.PauseTiming();
+        Panel->CloseTab(Panel->ActiveTab);
+        State.ResumeTiming();
+    }
+}

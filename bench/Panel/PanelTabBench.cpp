@@ -1,9 +1,6 @@
 // The chat tabs' speed goals: opening a stored 200-turn conversation (load, journal replay, layout)
 // under 50 ms, and the panel's tick under 0.2 ms per frame while no task runs.
 #include "PanelBenchProject.h"
-#include "UI/Widgets/SWindow.h"
-
-#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -23,17 +20,8 @@ namespace
 
     void OpenLongConversation(benchmark::State& State)
     {
-        FBenchProject Project;
-        TSharedRef<SKIVPanel> Panel = SNew(SKIVPanel);
-        TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(480.0, 800.0))[Panel];
-        for (auto _ : State)
-        {
-            Panel->OpenConversation(Project.Conversation.id);
-            Window->LayoutWindow();
-            State.PauseTiming();
-            Panel->CloseTab(Panel->ActiveTab);
-            State.ResumeTiming();
-        }
+        const FBenchProject Project;
+        OpenConversationEachIteration(State, Project);
     }
 
     void IdleTick(benchmark::State& State)

@@ -1,9 +1,6 @@
 // The timeline's speed goal: replaying a stored conversation of 5,000 run events into a fresh tab
 // (journal parsing, event handling, layout) under 150 ms.
 #include "PanelBenchProject.h"
-#include "UI/Widgets/SWindow.h"
-
-#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -33,17 +30,8 @@ namespace
 
     void ReplayBusyConversation(benchmark::State& State)
     {
-        FPanelBenchProject Project("kiv-bench-run-replay", Turns, &BusyJournal);
-        TSharedRef<SKIVPanel> Panel = SNew(SKIVPanel);
-        TSharedRef<SWindow> Window = SNew(SWindow).ClientSize(FVector2D(480.0, 800.0))[Panel];
-        for (auto _ : State)
-        {
-            Panel->OpenConversation(Project.Conversation.id);
-            Window->LayoutWindow();
-            State.PauseTiming();
-            Panel->CloseTab(Panel->ActiveTab);
-            State.ResumeTiming();
-        }
+        const FPanelBenchProject Project("kiv-bench-run-replay", Turns, &BusyJournal);
+        OpenConversationEachIteration(State, Project);
         State.counters["events"] = double(Turns * BusyJournal(0).size());
     }
 }

@@ -4,23 +4,9 @@
 
 #include "Core/Text/Str.h"
 #include "Panel/KIVRunView.h"
-#include "Panel/KIVWidgetBuilders.h"
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/SImage.h"
 #include "UI/Widgets/STextBlock.h"
-
-namespace
-{
-    TArray<FString> TextsOf(const TSharedPtr<SWidget>& Widget)
-    {
-        TArray<FString> Texts;
-        if (Widget)
-        {
-            KIVEditor::CollectTexts(Widget, Texts);
-        }
-        return Texts;
-    }
-}
 
 class FKIVRunEventTest : public FKIVPanelTest
 {
@@ -140,7 +126,7 @@ TEST_F(FKIVRunEventTest, ALineThatIsNoEventIsANoteWhileRunningAndANoticeAfter)
     Panel->EndTurn(KIVRunEnd::Stopped);
     Feed(*Panel, {"after the end " + FString(5000, 'y')});
     EXPECT_EQ(Panel->Task.View->Steps.size(), 1u);
-    const TArray<FString> Texts = TextsOf(Panel->ActiveTab->TranscriptList);
+    const TArray<FString> Texts = ShownTexts(Panel->ActiveTab->TranscriptList);
     const auto Notice = std::find_if(Texts.begin(), Texts.end(), [](const FString& Text) { return Str::StartsWith(Text, "after the end"); });
     ASSERT_NE(Notice, Texts.end());
     EXPECT_EQ(Str::Len(*Notice), 4000);
@@ -199,7 +185,7 @@ TEST_F(FKIVRunEventTest, EventsWithoutATurnChangeNothing)
     Feed(*Panel, {R"({"kind":"tool","name":"kiv_a"})", R"({"kind":"reasoning","text":"hm"})", R"({"kind":"toolDone"})",
                   R"({"kind":"agent","id":"w"})", R"({"kind":"workflow","steps":[{"text":"a"}]})", R"({"kind":"verification","text":"v"})"});
     EXPECT_FALSE(Panel->Task.View);
-    EXPECT_TRUE(TextsOf(Panel->ActiveTab->TranscriptList).empty());
+    EXPECT_TRUE(ShownTexts(Panel->ActiveTab->TranscriptList).empty());
 }
 
 TEST_F(FKIVRunEventTest, AgentEventsKeepOneEntryPerWorker)
