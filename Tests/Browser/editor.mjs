@@ -67,3 +67,11 @@ export async function waitForText(page, text) {
     wanted => [...document.querySelectorAll('#win .t')].some(node => node.textContent === wanted || node.textContent.includes(wanted)),
     text, { timeout: 20000 });
 }
+
+// Opens the Kivlane panel through the editor's console.
+export async function openKivlanePanel(page) {
+  await clickText(page, 'Enter console command');
+  await page.keyboard.type('KIV.OpenWorkSpace');
+  await waitForText(page, 'KIV.OpenWorkSpace');
+  await page.keyboard.press('Enter');
+}

@@ -8,7 +8,7 @@ import { cpSync, mkdtempSync, rmSync, mkdirSync, readFileSync, writeFileSync, ex
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readPng } from './png.mjs';
-import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, clickText, waitForText } from './editor.mjs';
+import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, openKivlanePanel, waitForText } from './editor.mjs';
 
 const conversationId = '0a1b2c3d00004000800000000000c0de';
 const runId = '0a1b2c3d-0000-4000-8000-00000000c0de';
@@ -45,10 +45,7 @@ test('a recorded run replays its timeline in the Kivlane panel in Chromium', { t
     ({ context, page } = await openBrowser(join(scratch, 'chromium')));
     await page.goto(url);
 
-    await clickText(page, 'Enter console command');
-    await page.keyboard.type('KIV.OpenWorkSpace');
-    await waitForText(page, 'KIV.OpenWorkSpace');
-    await page.keyboard.press('Enter');
+    await openKivlanePanel(page);
     for (const shown of [request, 'Called 2 tools', 'Unreal Python script', 'Done. All 5 pickups were renamed', 'Completed']) {
       await waitForText(page, shown);
     }
