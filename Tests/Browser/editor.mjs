@@ -14,9 +14,10 @@ export const binDir = process.env.KIV_BIN_DIR ?? join(sourceRoot, 'build/test/bi
 const project = join(sourceRoot, 'Samples/KivSample/KivSample.uproject');
 export const outputDir = join(binDir, '..', 'browser-test');
 
-// Starts the editor and resolves with its window's address once it prints it.
-export function startEditor(userData) {
-  const editor = spawn(join(binDir, 'DazadiRazeva'), [project, '-unattended', '-WindowPort=0'], {
+// Starts the editor (on the sample project unless another is given) and resolves with its window's
+// address once it prints it.
+export function startEditor(userData, projectFile = project) {
+  const editor = spawn(join(binDir, 'DazadiRazeva'), [projectFile, '-unattended', '-WindowPort=0'], {
     env: { ...process.env, KIVLANE_DATA: userData },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -65,4 +66,12 @@ export async function waitForText(page, text) {
   await page.waitForFunction(
     wanted => [...document.querySelectorAll('#win .t')].some(node => node.textContent === wanted || node.textContent.includes(wanted)),
     text, { timeout: 20000 });
+}
+
+// Opens the Kivlane panel through the editor's console.
+export async function openKivlanePanel(page) {
+  await clickText(page, 'Enter console command');
+  await page.keyboard.type('KIV.OpenWorkSpace');
+  await waitForText(page, 'KIV.OpenWorkSpace');
+  await page.keyboard.press('Enter');
 }

@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readPng } from './png.mjs';
-import { CHROMIUM, outputDir, startEditor, openBrowser, centreOfText, clickText, waitForText } from './editor.mjs';
+import { CHROMIUM, outputDir, startEditor, openBrowser, openKivlanePanel, centreOfText, clickText, waitForText } from './editor.mjs';
 
 test('the Kivlane panel switches theme and language in Chromium', { timeout: 180000 }, async () => {
   assert.ok(existsSync(CHROMIUM), `${CHROMIUM} is missing: run make deps`);
@@ -21,10 +21,7 @@ test('the Kivlane panel switches theme and language in Chromium', { timeout: 180
     ({ context, page } = await openBrowser(join(scratch, 'chromium')));
     await page.goto(url);
 
-    await clickText(page, 'Enter console command');
-    await page.keyboard.type('KIV.OpenWorkSpace');
-    await waitForText(page, 'KIV.OpenWorkSpace');
-    await page.keyboard.press('Enter');
+    await openKivlanePanel(page);
     await waitForText(page, 'New Chat');
     await page.waitForTimeout(1000);
     // The appearance controls are on the settings page: the gear is the rightmost 16 px icon of the

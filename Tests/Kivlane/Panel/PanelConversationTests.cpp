@@ -19,12 +19,7 @@ namespace
 {
     TArray<FString> TextsOf(const TSharedPtr<SWidget>& Widget)
     {
-        TArray<FString> Texts;
-        if (Widget)
-        {
-            KIVEditor::CollectTexts(Widget, Texts);
-        }
-        return Texts;
+        return FKIVPanelTest::ShownTexts(Widget);
     }
 
     int32 CountTexts(const TArray<FString>& Texts, const FString& Needle)

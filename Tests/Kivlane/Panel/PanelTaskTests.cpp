@@ -51,8 +51,7 @@ protected:
         Panel.Task = FKIVTaskState();
         Panel.Task.Tab = Panel.ActiveTab;
         Panel.Task.TurnIndex = int32(Panel.ActiveTab->Conversation.turns.size()) - 1;
-        Panel.Task.View = MakeShared<FKIVRunView>();
-        Panel.Task.ResultBox = SNew(SBox);
+        Panel.MakeUserBubble(Turn.prompt, {});
         Panel.StatusText = "Working\u2026";
     }
 
@@ -119,8 +118,8 @@ TEST_F(FKIVPanelTaskTest, AFinalAnswerThatRepeatsTheStreamedTextHidesTheStreamed
     for (const auto& [Answer, bHidden] : Cases)
     {
         TSharedRef<SKIVPanel> Panel = RunningPanel();
-        Panel->Task.LiveTextBox = SNew(SBox);
         Panel->HandleRunEvent(R"({"kind":"text","text":"All done"})");
+        ASSERT_TRUE(Panel->Task.LiveTextBox);
         Panel->HandleRunEvent(Str::Printf(R"({"kind":"done","ok":true,"text":"%s"})", Answer));
         EXPECT_EQ(Panel->Task.LiveTextBox->GetVisibility() == EVisibility::Collapsed, bHidden) << Answer;
     }

@@ -16,6 +16,8 @@
 #include "UI/Framework/Docking/TabManager.h"
 #include "UI/Rendering/DrawElements.h"
 #include "UI/Styling/SlateStyleSet.h"
+#include "UI/Widgets/SRichTextBlock.h"
+#include "UI/Widgets/STextBlock.h"
 #include "UI/Widgets/SWindow.h"
 
 #include <gtest/gtest.h>
@@ -109,12 +111,12 @@ public:
         return Window;
     }
 
-    // Every widget of a type under Root, a widget before its children.
+    // Every widget of a type ("*": any) under Root, a widget before its children.
     static TArray<TSharedRef<SWidget>> FindWidgets(const TSharedRef<SWidget>& Root, const FString& TypeName)
     {
         TArray<TSharedRef<SWidget>> Found;
         const TFunction<void(const TSharedRef<SWidget>&)> Walk = [&](const TSharedRef<SWidget>& Widget) {
-            if (Widget->GetTypeAsString() == TypeName)
+            if (TypeName == "*" || Widget->GetTypeAsString() == TypeName)
             {
                 Found.push_back(Widget);
             }
@@ -126,6 +128,28 @@ public:
         };
         Walk(Root);
         return Found;
+    }
+
+    // The text of every plain and rich text block under Root, in tree order (rich text as its markup).
+    static TArray<FString> ShownTexts(const TSharedPtr<SWidget>& Root)
+    {
+        TArray<FString> Texts;
+        if (!Root)
+        {
+            return Texts;
+        }
+        for (const TSharedRef<SWidget>& Widget : FindWidgets(Root, "*"))
+        {
+            if (Widget->GetTypeAsString() == "STextBlock")
+            {
+                Texts.push_back(StaticCastSharedRef<STextBlock>(Widget)->GetText().ToString());
+            }
+            else if (Widget->GetTypeAsString() == "SRichTextBlock")
+            {
+                Texts.push_back(StaticCastSharedRef<SRichTextBlock>(Widget)->GetText().ToString());
+            }
+        }
+        return Texts;
     }
 
     static FString Hex(const FLinearColor& Color) { return Color.ToFColorSRGB().ToHex(); }

@@ -2,6 +2,7 @@
 
 #include "Bridge/KIVSettings.h"
 #include "Core/Text/Str.h"
+#include "Panel/KIVComposerLabels.h"
 
 namespace
 {
@@ -46,11 +47,6 @@ namespace
         {"review", "reviews and tests", "revisiona e testa"},
     };
     constexpr FKIVUiTextRow OtherPhaseVerb = {"", "works", "lavora"};
-
-    bool IsEditMode(const FString& Mode)
-    {
-        return Str::EqualsIgnoreCase(Mode, "agent") || Str::EqualsIgnoreCase(Mode, "debug");
-    }
 }
 
 namespace KIVEditor

@@ -73,7 +73,6 @@ void SKIVPanel::ReplayTurn(const TSharedPtr<FKIVChatTab>& Tab, int32 TurnIndex)
     Task.Agents = Turn.agents;
     Task.TurnIndex = TurnIndex;
     MakeUserBubble(Turn.prompt, ExistingTurnImages(Turn));
-    BeginTaskCard();
     bool bSawExit = false;
     TArray<FString> Lines;
     if (IsJournalRunId(Turn.run)

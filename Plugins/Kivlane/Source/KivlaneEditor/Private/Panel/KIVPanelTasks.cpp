@@ -8,6 +8,7 @@
 #include "Core/Time/DateTime.h"
 #include "Core/Time/PlatformTime.h"
 #include "Core/Json/JsonObject.h"
+#include "Panel/KIVActivityLine.h"
 #include "Panel/KIVRunView.h"
 #include "Panel/SKIVPanel.h"
 #include "Runner/KIVRunRecord.h"
@@ -113,7 +114,6 @@ bool SKIVPanel::StartRequest(const FKIVQueuedRequest& Request)
     Task.TurnIndex = int32(Conversation.turns.size()) - 1;
 
     MakeUserBubble(Request.DisplayText, Request.ImagePaths);
-    BeginTaskCard();
     RefreshTabStrip();
     TouchConversation(Tab);
     RegisterActiveTimer(0.f, FWidgetActiveTimerDelegate::CreateSP(SharedThis(this), &SKIVPanel::KeepTickingWhileBusy));
@@ -264,9 +264,11 @@ void SKIVPanel::EndTurn(int32 EndState)
         Group->bClosed = true;
         Group->bExpanded = EndState != KIVRunEnd::Completed
                            && std::any_of(Group->Steps.begin(), Group->Steps.end(), [](const TSharedPtr<FKIVRunStep>& Step) {
-                                  return Step->State == EKIVStepState::Failed || Step->State == EKIVStepState::Notice;
+                                  return KIVEditor::IsFailedOrNotice(*Step);
                               });
     }
+    Task.CurrentGroup.reset();
+    Task.CurrentGroupBox.reset();
 }
 
 void SKIVPanel::StopTask()
@@ -325,10 +327,7 @@ FString SKIVPanel::TaskProgressText(const TSharedPtr<FKIVRunView>& View) const
     }
     const double Elapsed = std::max(0.0, View->ElapsedSeconds >= 0.0 ? View->ElapsedSeconds
                                                                       : FPlatformTime::Seconds() - View->StartSeconds);
-    const FString ElapsedText = Elapsed < 60.0
-                                    ? Str::Printf("%.1fs", Elapsed)
-                                    : Str::Printf("%d:%02d", int32(Elapsed) / 60, int32(Elapsed) % 60);
-    FString Text = KIVEditor::TurnStateLabel(*View) + " \u00b7 " + KIVEditor::StepSummary(*View) + " \u00b7 " + ElapsedText;
+    FString Text = KIVEditor::TurnStateLabel(*View) + " \u00b7 " + KIVEditor::StepSummary(*View) + " \u00b7 " + KIVEditor::DurationText(Elapsed);
     if (!View->Model.empty())
     {
         Text += " \u00b7 " + View->Model;

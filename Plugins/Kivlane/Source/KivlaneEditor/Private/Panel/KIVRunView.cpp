@@ -5,21 +5,25 @@
 
 bool FKIVRunView::HasFailedOrWarningStep() const
 {
-    return std::any_of(Steps.begin(), Steps.end(), [](const TSharedPtr<FKIVRunStep>& Step) {
-        return Step->State == EKIVStepState::Failed || Step->State == EKIVStepState::Notice;
-    });
+    return std::any_of(Steps.begin(), Steps.end(), [](const TSharedPtr<FKIVRunStep>& Step) { return KIVEditor::IsFailedOrNotice(*Step); });
 }
 
 namespace KIVEditor
 {
+    bool IsFailedOrNotice(const FKIVRunStep& Step)
+    {
+        return Step.State == EKIVStepState::Failed || Step.State == EKIVStepState::Notice;
+    }
+
     FString TurnStateLabel(const FKIVRunView& View)
     {
         switch (View.EndState)
         {
         case KIVRunEnd::None:
-            return UiText("Working", "Al lavoro");
+            return View.bDoneReceived ? UiText("Finishing", "In chiusura") : UiText("Working", "Al lavoro");
         case KIVRunEnd::Completed:
-            return UiText("Completed", "Completato");
+            return View.bNoFinalSummary ? UiText("Ended without summary", "Terminato senza riepilogo")
+                                        : UiText("Completed", "Completato");
         case KIVRunEnd::Failed:
             return UiText("Failed", "Non riuscito");
         default:
@@ -29,22 +33,30 @@ namespace KIVEditor
 
     FString StepSummary(const FKIVRunView& View)
     {
-        const int32 Count = int32(View.Steps.size());
+        int32 Count = 0;
+        int32 Failed = 0;
+        FString Running;
+        for (const TSharedPtr<FKIVRunStep>& Step : View.Steps)
+        {
+            if (Step->State == EKIVStepState::Notice)
+            {
+                continue;
+            }
+            ++Count;
+            Failed += Step->State == EKIVStepState::Failed ? 1 : 0;
+            if (Running.empty() && Step->State == EKIVStepState::Running)
+            {
+                Running = Step->Name;
+            }
+        }
         FString Text = Str::Printf("%d %s", Count, Count == 1 ? UiText("step", "passo").c_str() : UiText("steps", "passi").c_str());
-        const int32 Failed = int32(std::count_if(View.Steps.begin(), View.Steps.end(), [](const TSharedPtr<FKIVRunStep>& Step) {
-            return Step->State == EKIVStepState::Failed;
-        }));
         if (Failed > 0)
         {
             Text += Str::Printf(" \u00b7 %d %s", Failed, UiText("failed", "falliti").c_str());
         }
-        for (const TSharedPtr<FKIVRunStep>& Step : View.Steps)
+        if (!Running.empty())
         {
-            if (Step->State == EKIVStepState::Running)
-            {
-                Text += " \u00b7 " + Step->Title;
-                break;
-            }
+            Text += " \u00b7 " + Running;
         }
         return Text;
     }
@@ -52,5 +64,21 @@ namespace KIVEditor
     bool SameTextTrimmed(const FString& A, const FString& B)
     {
         return Str::Equals(Str::TrimStartAndEnd(A), Str::TrimStartAndEnd(B), ESearchCase::IgnoreCase);
+    }
+
+    void ExpandAllSteps(const TSharedPtr<FKIVRunView>& View)
+    {
+        if (!View)
+        {
+            return;
+        }
+        for (const TSharedPtr<FKIVActivityGroup>& Group : View->Groups)
+        {
+            Group->bExpanded = true;
+        }
+        for (const TSharedPtr<FKIVRunStep>& Step : View->Steps)
+        {
+            Step->bExpanded = true;
+        }
     }
 }

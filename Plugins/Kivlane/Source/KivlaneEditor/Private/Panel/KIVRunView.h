@@ -1,32 +1,63 @@
 #pragma once
-// The live view of one task as the panel shell reads it: steps and their groups, the streamed
-// texts, the workers, the end state and the times.
+// The live record of one turn: what the agent did (steps, activity groups, text blocks, workers,
+// task list and phases, model, end state, times). The turn's cards read it through their attributes;
+// the run event handling fills it, live and on replay alike.
 #include "Core/CoreTypes.h"
 #include "Panel/KIVSubAgentStatus.h"
+
+class FJsonObject;
+class SVerticalBox;
 
 enum class EKIVStepState : uint8
 {
     Running,
     Done,
     Failed,
+    // A line of the provider's or the runner's output that is no event.
     Notice,
-    // The task ended while the step still ran.
+    // The turn ended while the step still ran.
     NoResult,
 };
 
+// One tool call or note of a run.
 struct FKIVRunStep
 {
-    FString Title;
+    // The event's id, else "step-%d"; a note's "note-%d".
+    FString Id;
+    FString Name;
+    FString Server;
     FString Detail;
+    // The result summary; for a note its text.
+    FString Summary;
+    FString Code;
+    FString Output;
+    // Image files of the result that existed when it arrived.
+    TArray<FString> Images;
     EKIVStepState State = EKIVStepState::Running;
+    // Platform seconds when the step began; 0 for a note.
+    double Start = 0.0;
+    // Negative until the step finished.
+    double Seconds = -1.0;
+    // The script card shows its body.
+    bool bExpanded = false;
 };
 
+// Consecutive tool rows and reasoning rows shown together in one card.
 struct FKIVActivityGroup
 {
     TArray<TSharedPtr<FKIVRunStep>> Steps;
+    int32 ReasoningCount = 0;
+    // No more rows go into it.
     bool bClosed = false;
-    // Shown open because one of its steps failed or warned.
-    bool bExpanded = false;
+    // A finished group shows its rows.
+    bool bExpanded = true;
+};
+
+// One entry of a run's task list or phases: "done", "running", "waiting" or anything else.
+struct FKIVWorkflowItem
+{
+    FString Text;
+    FString State;
 };
 
 namespace KIVRunEnd
@@ -41,7 +72,7 @@ struct FKIVRunView
 {
     TArray<TSharedPtr<FKIVRunStep>> Steps;
     TArray<TSharedPtr<FKIVActivityGroup>> Groups;
-    // The assistant's streamed text messages, in order.
+    // The assistant's text blocks of the timeline, in order.
     TArray<FString> Texts;
     FKIVSubAgentMap SubAgents;
     // From the run's "init" event; empty when unknown.
@@ -52,16 +83,31 @@ struct FKIVRunView
     double StartSeconds = 0.0;
     // Negative until the task ends (or a replayed "done" names it).
     double ElapsedSeconds = -1.0;
+    bool bDoneReceived = false;
+    // The "done" event carried no answer text.
+    bool bNoFinalSummary = false;
+    TArray<FKIVWorkflowItem> WorkflowSteps;
+    TArray<FKIVWorkflowItem> WorkflowPhases;
+    // The progress card's lists; set once the card is in the timeline.
+    TSharedPtr<SVerticalBox> StepsBox;
+    TSharedPtr<SVerticalBox> PhasesBox;
+    TSharedPtr<SVerticalBox> ReportsBox;
+    bool bProgressCardBuilt = false;
+    // The latest "subagent" report per id, in the order the ids first came.
+    TArray<TSharedPtr<FJsonObject>> SubAgentReports;
 
     bool HasFailedOrWarningStep() const;
 };
 
 namespace KIVEditor
 {
-    // "Working", "Completed", "Failed" or "Stopped", by the view's end state.
+    bool IsFailedOrNotice(const FKIVRunStep& Step);
+    // "Working" or "Finishing", "Completed" or "Ended without summary", "Failed" or "Stopped".
     FString TurnStateLabel(const FKIVRunView& View);
-    // "3 steps", the failed count when any failed, then the running step's title.
+    // "3 steps", the failed count when any failed, then the running step's name; notes do not count.
     FString StepSummary(const FKIVRunView& View);
     // Equal after trimming both ends, ignoring case.
     bool SameTextTrimmed(const FString& A, const FString& B);
+    // Every group and every script card of the view shows its body at the next paint.
+    void ExpandAllSteps(const TSharedPtr<FKIVRunView>& View);
 }

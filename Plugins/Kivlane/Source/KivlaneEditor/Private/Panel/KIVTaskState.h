@@ -4,6 +4,8 @@
 #include "Core/CoreTypes.h"
 
 class SBox;
+class SVerticalBox;
+struct FKIVActivityGroup;
 struct FKIVChatTab;
 struct FKIVRunView;
 
@@ -12,9 +14,14 @@ struct FKIVTaskState
     // Receives the task's output and notices.
     TSharedPtr<FKIVChatTab> Tab;
     TSharedPtr<FKIVRunView> View;
-    // Under the task's card: receives the task result block.
+    // The turn's timeline in the task tab's transcript.
+    TSharedPtr<SVerticalBox> RunTimeline;
+    // The open activity group and its rows box; none between groups.
+    TSharedPtr<SVerticalBox> CurrentGroupBox;
+    TSharedPtr<FKIVActivityGroup> CurrentGroup;
+    // Under the timeline: receives the answer bubble (or the plan card).
     TSharedPtr<SBox> ResultBox;
-    // The streamed answer text in the progress flow; hidden when the final answer repeats it.
+    // The latest assistant text block of the timeline; hidden when the final answer repeats it.
     TSharedPtr<SBox> LiveTextBox;
     FString AnswerText;
     FString Mode;

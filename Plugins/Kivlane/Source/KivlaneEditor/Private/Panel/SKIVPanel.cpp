@@ -229,7 +229,8 @@ void SKIVPanel::ScrollToMessage()
 
 void SKIVPanel::ScrollToLatest()
 {
-    if (ActiveTab && ActiveTab->TranscriptScroll && ActiveTab->bFollowOutput)
+    // A replay scrolls once, at its end.
+    if (!bReplaying && ActiveTab && ActiveTab->TranscriptScroll && ActiveTab->bFollowOutput)
     {
         ActiveTab->TranscriptScroll->ScrollToEnd();
     }

@@ -12,6 +12,7 @@
 #include "UI/Widgets/SButton.h"
 #include "UI/Widgets/SMenuAnchor.h"
 
+class FJsonObject;
 class FKivlaneRunner;
 class FSlateStyleSet;
 class SBox;
@@ -22,6 +23,7 @@ class SScrollBox;
 class SRichTextBlock;
 class STextBlock;
 class SVerticalBox;
+struct FKIVRunStep;
 struct FKIVRunView;
 struct FLinearColor;
 struct FSlateBrush;
@@ -130,7 +132,34 @@ public:
     // ---- Transcript of a task ----
     // One event line of a run, live or replayed.
     void HandleRunEvent(const FString& Line);
+    // Appends a step to the run view and shows it: a script card, or a row of the open group.
+    void AddRunStep(const TSharedPtr<FKIVRunStep>& Step);
+    // Output that is no event: joins the last step when that is a note, else becomes a note step.
+    void AddNoteLine(const FString& Line);
+    // Closes the open activity group; the next row opens a new one.
+    void ClearRunHandles();
+    // Opens a group and appends its card unless one is open.
+    void OpenActivityGroup();
+    TSharedRef<SWidget> MakeScriptCard(const TSharedPtr<FKIVRunStep>& Step) const;
+    void HandleSubAgentReport(const TSharedPtr<FJsonObject>& Event);
+    void UpdateProgressCard(const TSharedPtr<FJsonObject>& Event);
+    void ShowPlanCard(const FString& PlanText);
+    // Runs a reviewed plan as an agent-mode request.
+    void ExecutePlan(const FString& PlanText);
+    // Thumbnails of a finished tool call's images, after the open group.
+    void AppendRunImages(const TArray<FString>& Paths);
+    // The status row under a turn's answer.
+    TSharedRef<SWidget> MakeTaskStatusRow(const TSharedPtr<FKIVRunView>& View) const;
+    // "Agent working", the working sub-agents or the cloud text, and " · in background".
+    FString ActivityLineText() const;
+    // Provider, conversation title and the time since the run view began.
+    FString RunDetailLineText() const;
+    // Starts a turn in the task tab: the request bubble, a new run view, its timeline and answer box.
     void MakeUserBubble(const FString& DisplayText, const TArray<FString>& ImagePaths);
+    // The request's text and the images that still exist (at most five) back in the composer.
+    void PutRequestInComposer(const FString& Text, const TArray<FString>& ImagePaths);
+    // One image thumbnail of a transcript, Width wide.
+    TSharedRef<SWidget> MakeImageGallery(const FString& Path, float Width) const;
     void AppendNotice(const FString& Text);
     void AppendRetryCard(const TSharedPtr<FKIVChatTab>& Tab, const FKIVConversationTurn& Turn, bool bRetry,
                          const FString& FailureText);
@@ -252,6 +281,10 @@ public:
     bool bQueuePaused = false;
     // Raised before each new request, so the first id is 1.
     int32 NextRequestId = 0;
+    // Numbers the generated step and note ids; raised before each use, never reset.
+    uint32 EventIdCounter = 0;
+    // Plan versions of cards made without a task tab.
+    int32 PlanCounter = 0;
     // Keeps KivlaneSpaceStyle, which every widget of the panel points into, alive while the panel exists.
     TSharedPtr<FSlateStyleSet> StyleSet;
 
@@ -284,9 +317,11 @@ private:
     void PauseQueueAfterFailure();
     // The transcript list that notices go to now.
     TSharedPtr<SVerticalBox> NoticeList() const;
-    void AppendToTranscript(const TSharedPtr<SVerticalBox>& List, const TSharedRef<SWidget>& Widget);
-    // The placeholder task card: the result box of the current turn.
-    void BeginTaskCard();
+    TSharedRef<SWidget> MakeRequestEditRow(const FString& Text, const TArray<FString>& ImagePaths);
+    // Pulses under a request until the run's first group or text shows.
+    TSharedRef<SWidget> MakeProcessingRow(const TSharedPtr<FKIVRunView>& View) const;
+    TSharedRef<STextBlock> MakeWrappedText(const FString& Text) const;
+    TSharedRef<SWidget> MakeProgressCard(const TSharedPtr<FKIVRunView>& View) const;
     // Whether a stored turn's images exist, as full paths.
     static TArray<FString> ExistingTurnImages(const FKIVConversationTurn& Turn);
     void ReplayTurn(const TSharedPtr<FKIVChatTab>& Tab, int32 TurnIndex);

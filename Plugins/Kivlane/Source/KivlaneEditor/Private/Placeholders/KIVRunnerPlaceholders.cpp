@@ -24,11 +24,6 @@ namespace
 
 namespace KIVEditor
 {
-    bool IsEditMode(const FString& Mode)
-    {
-        return Str::EqualsIgnoreCase(Mode, "agent") || Str::EqualsIgnoreCase(Mode, "debug");
-    }
-
     FString MemoryLibraryBlock()
     {
         return NoLibraryBlock;

@@ -36,9 +36,6 @@ struct FKIVMainRunContext
 
 namespace KIVEditor
 {
-    // Composer: "agent" and "debug" may change the project.
-    bool IsEditMode(const FString& Mode);
-
     // Project knowledge: the agent-instruction block about the project library.
     FString MemoryLibraryBlock();
     bool HasMemoryLibrary();

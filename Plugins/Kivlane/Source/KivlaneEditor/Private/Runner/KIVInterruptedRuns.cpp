@@ -8,6 +8,7 @@
 #include "Core/Text/Str.h"
 #include "Core/Time/DateTime.h"
 #include "Core/Time/Timespan.h"
+#include "Panel/KIVComposerLabels.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "Process/ProcessTable.h"
 #include "Runner/KIVJsonFields.h"

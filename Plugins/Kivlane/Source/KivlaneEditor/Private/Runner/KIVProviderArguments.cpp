@@ -4,6 +4,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
+#include "Panel/KIVComposerLabels.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "Runner/KIVJsonFields.h"
 #include "Runner/KIVRunRecord.h"

@@ -1,6 +1,7 @@
 #include "Runner/KIVRoutingBlock.h"
 
 #include "Core/Text/Str.h"
+#include "Panel/KIVComposerLabels.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 
 #include <algorithm>

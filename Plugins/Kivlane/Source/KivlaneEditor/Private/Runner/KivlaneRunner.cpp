@@ -16,6 +16,7 @@
 #include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
 #include "KivlaneEditorModule.h"
+#include "Panel/KIVComposerLabels.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "Runner/KIVAgentEnvironment.h"
 #include "Runner/KIVAgentInput.h"

@@ -1,0 +1,13 @@
+#pragma once
+// The texts of a delegated sub-agent run's report row, in the interface language.
+#include "Core/CoreTypes.h"
+
+namespace KIVSubAgents
+{
+    // "<domain> agent" / "Agente <domain>"; the domain id stands for its display name.
+    FString DomainAgentLabel(const FString& Domain);
+    // "Working", "Done", "Time limit", "Step limit", "Stopped", else "Failed".
+    FString StateLabel(const FString& State);
+    // "verified", "partly verified", "no changes", else "not verified".
+    FString VerificationLabel(const FString& Verification);
+}
