@@ -293,8 +293,7 @@ void SKIVPanel::BuildBody()
                 ]
                 + SWidgetSwitcher::Slot()
                 [
-                    MakeUnavailablePage("The update page is not available in this build of Kivlane.",
-                                        "La pagina di aggiornamento non \u00e8 disponibile in questa build di Kivlane.")
+                    BuildUpdateRequiredPage()
                 ]
                 + SWidgetSwitcher::Slot()
                 [
@@ -347,26 +346,6 @@ void SKIVPanel::ToggleSettings()
     {
         Settings = KIVEditor::LoadUserSettings();
     }
-}
-
-void SKIVPanel::BuildSettingsPage()
-{
-    if (!SettingsPageBox)
-    {
-        return;
-    }
-    SettingsPageBox->ClearChildren();
-    if (!SettingsMessage.empty())
-    {
-        SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 10.f)[MakeText(SettingsMessage, 10, false)];
-    }
-    SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 12.f)[BuildAppearanceRow()];
-    SettingsPageBox->AddSlot().AutoHeight()
-    [
-        MakeSecondaryText(KIVEditor::UiText("The other settings are not available in this build of Kivlane.",
-                                            "Le altre impostazioni non sono disponibili in questa build di Kivlane."),
-                          10)
-    ];
 }
 
 void SKIVPanel::ApplyAppearance(const FString& Language, const FString& Theme)

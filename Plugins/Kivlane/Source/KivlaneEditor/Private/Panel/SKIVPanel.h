@@ -16,12 +16,14 @@ class FKivlaneRunner;
 class FSlateStyleSet;
 class SBox;
 class SComboButton;
+class SEditableTextBox;
 class SHorizontalBox;
 class SMultiLineEditableTextBox;
 class SScrollBox;
 class SRichTextBlock;
 class STextBlock;
 class SVerticalBox;
+struct FKIVBlenderInstall;
 struct FKIVRunView;
 struct FLinearColor;
 struct FSlateBrush;
@@ -192,6 +194,58 @@ public:
                               const FString& Hint, const TFunction<void(const FString&, ETextCommit::Type)>& OnCommitted,
                               float TopMargin) const;
 
+    // ---- Settings page ----
+    // Appends one row of the settings page.
+    void AddSettingsSection(const TSharedRef<SWidget>& Widget);
+    // A text button whose click runs Action and reports the click handled.
+    TSharedRef<SButton> MakeActionButton(const FString& Text, const TFunction<void()>& Action, const FName& ButtonStyleName) const;
+    // Puts the outcome of a settings action into the message strip and builds the page again.
+    void ShowSettingsResult(const FString& Message);
+    // Saves a change of settings.json made on the page; a failed save is shown on the page at once.
+    bool SaveSettingsChange(const TFunction<void(FKIVSettings&)>& Change);
+    TSharedRef<SWidget> BuildSettingsHeader();
+    TSharedRef<SWidget> BuildUpdatesCard();
+    void CheckUpdatesNow();
+    TSharedRef<SWidget> BuildLanguageCard();
+    TSharedRef<SWidget> MakeLanguageButton(const FString& Label, const FString& Code);
+    TSharedRef<SWidget> BuildAiCard();
+    // Null when the C++ agent's status cannot be read.
+    TSharedPtr<SWidget> BuildCppAgentCard();
+    // Moves the failed-compile limit by Step within 1 to 5 and builds the page again.
+    void StepCompileLimit(int32 Step);
+    TSharedRef<SWidget> BuildTestsCard();
+    TSharedRef<SWidget> BuildProjectCard();
+    TSharedRef<SWidget> BuildBlenderCard();
+    TSharedRef<SWidget> BuildGenerationCard();
+    TSharedRef<SWidget> BuildProjectGuideCard();
+    TSharedRef<SWidget> BuildSkillsCard();
+    TSharedRef<SWidget> BuildAboutCard();
+    // The project guide buttons' rule: an active tab, no task, no guide printing, not below the minimum version.
+    bool CanDocumentProject() const;
+    void RequestProjectGuide(bool bWithAgent);
+
+    // ---- Settings actions ----
+    void SetGenerationProvider(const FString& Category, const FString& ProviderId);
+    void SaveComfyAddress(const FString& Typed);
+    void SetGenerationTimeout(int32 Minutes);
+    void SetAllowExternal(bool bAllow);
+    void SetAllowCloud(bool bAllow);
+    void SaveGenerationKey(const FString& ProviderId, const FString& DisplayName, const FString& Key);
+    void RemoveGenerationKey(const FString& ProviderId, const FString& DisplayName);
+    void CheckLocalBackends();
+    void OnLocalBackendsChecked(const FString& Summary);
+    void SetProtectedMode(bool bProtected);
+    void UndoLastAgentTask(const FString& RunDir);
+    void LinkBlender(const FKIVBlenderInstall& Install);
+    void StartBlender();
+    void UnlinkBlender();
+    void SetSkillEnabled(const FString& SkillsRoot, const FString& Name, bool bEnabled);
+    void ImportSkill(const FString& SkillsRoot);
+    void OpenThirdPartyNotices(const FString& Folder);
+
+    // ---- Update required ----
+    TSharedRef<SWidget> BuildUpdateRequiredPage();
+
     // ---- Appearance controls ----
     TSharedRef<SWidget> BuildAppearanceRow();
     TSharedRef<SWidget> MakeAppearanceButton(const FString& Value, const FString& Label, bool bTheme);
@@ -223,6 +277,8 @@ public:
     bool bHeadless = false;
     bool bReplaying = false;
     bool bSettingsOpen = false;
+    // A project guide is being written and printed.
+    bool bGuidePrinting = false;
     FString Mode = "ask";
     FString Provider = "claude";
     FString Agents = "auto";
