@@ -8,6 +8,7 @@
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
+#include "Knowledge/KIVServiceStatus.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Runner/KivlaneRunner.h"
 #include "UI/Styling/SlateStyleSet.h"
@@ -298,8 +299,7 @@ void SKIVPanel::BuildBody()
                 ]
                 + SWidgetSwitcher::Slot()
                 [
-                    MakeUnavailablePage("The service status view is not available in this build of Kivlane.",
-                                        "La vista dello stato del servizio non \u00e8 disponibile in questa build di Kivlane.")
+                    BuildServiceStatusView()
                 ]
             ]
         ]
@@ -328,7 +328,10 @@ TSharedRef<SWidget> SKIVPanel::MakeUnavailablePage(const FString& English, const
 
 int32 SKIVPanel::BodyPageIndex() const
 {
-    // The publisher's service status is not built: the panel never knows of a maintenance hold.
+    if (KIVEditor::IsServicePaused())
+    {
+        return ServiceStatusPage;
+    }
     if (!bHeadless && KIVEditor::IsBelowMinimumVersion())
     {
         return UpdatePage;
@@ -361,6 +364,7 @@ void SKIVPanel::BuildSettingsPage()
         SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 10.f)[MakeText(SettingsMessage, 10, false)];
     }
     SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 12.f)[BuildAppearanceRow()];
+    SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 12.f)[BuildConnectorsCard()];
     SettingsPageBox->AddSlot().AutoHeight()
     [
         MakeSecondaryText(KIVEditor::UiText("The other settings are not available in this build of Kivlane.",

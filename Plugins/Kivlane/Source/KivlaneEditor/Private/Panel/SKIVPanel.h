@@ -16,12 +16,15 @@ class FKivlaneRunner;
 class FSlateStyleSet;
 class SBox;
 class SComboButton;
+class SEditableTextBox;
 class SHorizontalBox;
 class SMultiLineEditableTextBox;
 class SScrollBox;
 class SRichTextBlock;
 class STextBlock;
 class SVerticalBox;
+struct FKIVAssetIndexStatus;
+struct FKIVConnector;
 struct FKIVRunView;
 struct FLinearColor;
 struct FSlateBrush;
@@ -54,6 +57,8 @@ public:
     int32 BodyPageIndex() const;
     void ToggleSettings();
     void BuildSettingsPage();
+    // The maintenance page, shown while the maker's service holds the plug-in.
+    TSharedRef<SWidget> BuildServiceStatusView();
     TSharedRef<SWidget> BuildChatView();
     // No active tab, or its message list has no entry: the chat shows its welcome look.
     bool IsChatEmpty() const;
@@ -144,6 +149,8 @@ public:
     bool HasComposerText() const;
     void SubmitRequest();
     void RefreshQueueView();
+    // Hands the active conversation to a Remote Control session after the user confirms it.
+    void OpenRemoteControl();
 
     // ---- Settings choices ----
     void SetModel(const FString& Model);
@@ -191,6 +198,29 @@ public:
     void AddSettingsTextField(const TSharedRef<SVerticalBox>& Box, const FString& Label, const FString& Value,
                               const FString& Hint, const TFunction<void(const FString&, ETextCommit::Type)>& OnCommitted,
                               float TopMargin) const;
+
+    // ---- GitHub and Notion ----
+    // The settings card that links the read-only connectors: its note, then one block per service.
+    TSharedRef<SWidget> BuildConnectorsCard();
+    void BuildConnectorBlock(const TSharedRef<SVerticalBox>& Box, const FString& Id, const FString& Title,
+                             const FString& Description, const FString& CreateLabel, const FString& CreatePage);
+    // The service confirms a pasted token before it is stored.
+    FReply LinkConnector(const FString& Id, const FString& Title, const TSharedPtr<SEditableTextBox>& TokenBox);
+    FReply CheckConnectorToken(const FKIVConnector& Connector, const FString& Title);
+    FReply UnlinkConnector(const FString& Id, const FString& Title);
+    void OnConnectorLinkChecked(const FString& Id, const FString& Title, const FString& Token, bool bOk,
+                                const FString& Text, const FString& Detail);
+    void OnConnectorTokenChecked(const FString& Title, bool bOk, const FString& Text, const FString& Detail);
+
+    // ---- Project index status ----
+    // The header's index control; its combo button is kept in IndexStatusCombo.
+    TSharedRef<SWidget> MakeIndexStatusButton();
+    TSharedRef<SWidget> BuildIndexMenu();
+    static FLinearColor IndexStatusColor(const FKIVAssetIndexStatus& Status);
+    static FString IndexStatusLine(const FKIVAssetIndexStatus& Status);
+    static FString IndexSummaryText(const FKIVAssetIndexStatus& Status);
+    // The filled share of the progress bar, in [0.02, 1].
+    static float IndexProgress(const FKIVAssetIndexStatus& Status);
 
     // ---- Appearance controls ----
     TSharedRef<SWidget> BuildAppearanceRow();
@@ -264,6 +294,7 @@ public:
     TSharedPtr<SComboButton> HistoryCombo;
     TSharedPtr<SComboButton> PinnedCombo;
     TSharedPtr<SComboButton> AutopilotCombo;
+    TSharedPtr<SComboButton> IndexStatusCombo;
 
 private:
     // A brush of the panel's own set, looked up at paint time; the engine default without it.
