@@ -38,8 +38,8 @@ namespace
     }
 
     // The page's rows: header, appearance, guide, updates, language, AI, tests, project, Blender,
-    // generation, skills, about; no C++ status and no connectors in this build.
-    constexpr int32 BaseRows = 12;
+    // GitHub and Notion, generation, skills, about; no C++ status in this build.
+    constexpr int32 BaseRows = 13;
 }
 
 class FKIVSettingsPageTest : public FKIVPanelTest

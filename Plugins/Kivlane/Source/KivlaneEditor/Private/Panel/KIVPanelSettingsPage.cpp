@@ -69,6 +69,7 @@ void SKIVPanel::BuildSettingsPage()
     AddSettingsSection(BuildTestsCard());
     AddSettingsSection(BuildProjectCard());
     AddSettingsSection(BuildBlenderCard());
+    AddSettingsSection(BuildConnectorsCard());
     AddSettingsSection(BuildGenerationCard());
     AddSettingsSection(BuildSkillsCard());
     AddSettingsSection(BuildAboutCard());

@@ -8,6 +8,7 @@
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
+#include "Knowledge/KIVServiceStatus.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Runner/KivlaneRunner.h"
 #include "UI/Styling/SlateStyleSet.h"
@@ -297,8 +298,7 @@ void SKIVPanel::BuildBody()
                 ]
                 + SWidgetSwitcher::Slot()
                 [
-                    MakeUnavailablePage("The service status view is not available in this build of Kivlane.",
-                                        "La vista dello stato del servizio non \u00e8 disponibile in questa build di Kivlane.")
+                    BuildServiceStatusView()
                 ]
             ]
         ]
@@ -320,14 +320,12 @@ void SKIVPanel::BuildBody()
     }
 }
 
-TSharedRef<SWidget> SKIVPanel::MakeUnavailablePage(const FString& English, const FString& Italian) const
-{
-    return SNew(SBox).Padding(FMargin(14.f, 8.f))[MakeSecondaryText(KIVEditor::UiText(English, Italian), 10)];
-}
-
 int32 SKIVPanel::BodyPageIndex() const
 {
-    // The publisher's service status is not built: the panel never knows of a maintenance hold.
+    if (KIVEditor::IsServicePaused())
+    {
+        return ServiceStatusPage;
+    }
     if (!bHeadless && KIVEditor::IsBelowMinimumVersion())
     {
         return UpdatePage;

@@ -23,7 +23,9 @@ class SScrollBox;
 class SRichTextBlock;
 class STextBlock;
 class SVerticalBox;
+struct FKIVAssetIndexStatus;
 struct FKIVBlenderInstall;
+struct FKIVConnector;
 struct FKIVRunView;
 struct FLinearColor;
 struct FSlateBrush;
@@ -56,6 +58,8 @@ public:
     int32 BodyPageIndex() const;
     void ToggleSettings();
     void BuildSettingsPage();
+    // The maintenance page, shown while the maker's service holds the plug-in.
+    TSharedRef<SWidget> BuildServiceStatusView();
     TSharedRef<SWidget> BuildChatView();
     // No active tab, or its message list has no entry: the chat shows its welcome look.
     bool IsChatEmpty() const;
@@ -146,6 +150,8 @@ public:
     bool HasComposerText() const;
     void SubmitRequest();
     void RefreshQueueView();
+    // Hands the active conversation to a Remote Control session after the user confirms it.
+    void OpenRemoteControl();
 
     // ---- Settings choices ----
     void SetModel(const FString& Model);
@@ -246,6 +252,29 @@ public:
     // ---- Update required ----
     TSharedRef<SWidget> BuildUpdateRequiredPage();
 
+    // ---- GitHub and Notion ----
+    // The settings card that links the read-only connectors: its note, then one block per service.
+    TSharedRef<SWidget> BuildConnectorsCard();
+    void BuildConnectorBlock(const TSharedRef<SVerticalBox>& Box, const FString& Id, const FString& Title,
+                             const FString& Description, const FString& CreateLabel, const FString& CreatePage);
+    // The service confirms a pasted token before it is stored.
+    FReply LinkConnector(const FString& Id, const FString& Title, const TSharedPtr<SEditableTextBox>& TokenBox);
+    FReply CheckConnectorToken(const FKIVConnector& Connector, const FString& Title);
+    FReply UnlinkConnector(const FString& Id, const FString& Title);
+    void OnConnectorLinkChecked(const FString& Id, const FString& Title, const FString& Token, bool bOk,
+                                const FString& Text, const FString& Detail);
+    void OnConnectorTokenChecked(const FString& Title, bool bOk, const FString& Text, const FString& Detail);
+
+    // ---- Project index status ----
+    // The header's index control; its combo button is kept in IndexStatusCombo.
+    TSharedRef<SWidget> MakeIndexStatusButton();
+    TSharedRef<SWidget> BuildIndexMenu();
+    static FLinearColor IndexStatusColor(const FKIVAssetIndexStatus& Status);
+    static FString IndexStatusLine(const FKIVAssetIndexStatus& Status);
+    static FString IndexSummaryText(const FKIVAssetIndexStatus& Status);
+    // The filled share of the progress bar, in [0.02, 1].
+    static float IndexProgress(const FKIVAssetIndexStatus& Status);
+
     // ---- Appearance controls ----
     TSharedRef<SWidget> BuildAppearanceRow();
     TSharedRef<SWidget> MakeAppearanceButton(const FString& Value, const FString& Label, bool bTheme);
@@ -320,11 +349,11 @@ public:
     TSharedPtr<SComboButton> HistoryCombo;
     TSharedPtr<SComboButton> PinnedCombo;
     TSharedPtr<SComboButton> AutopilotCombo;
+    TSharedPtr<SComboButton> IndexStatusCombo;
 
 private:
     // A brush of the panel's own set, looked up at paint time; the engine default without it.
     const FSlateBrush* PanelBrush(const FName& Name) const;
-    TSharedRef<SWidget> MakeUnavailablePage(const FString& English, const FString& Italian) const;
     TSharedRef<SWidget> MakeTabEntry(const TSharedPtr<FKIVChatTab>& Tab);
     void PollBridge();
     void PollEditorContext(double CurrentTime);
