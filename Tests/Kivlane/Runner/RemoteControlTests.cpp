@@ -96,15 +96,18 @@ namespace
         }
     }
 
-    TEST_F(FRemoteControl, FullPermissionsBypassAndNoAllowedList)
+    // The session is driven from other devices: full permissions for watched runs never reach it.
+    TEST_F(FRemoteControl, NeverSkipsPermissionPromptsEvenWithFullPermissions)
     {
         WriteFile(ProjectPath(".mcp.json"), "{\"mcpServers\":{\"kivlane\":{}}}");
         FKIVSettings Changed = Settings();
         Changed.bFullPermissions = true;
         SaveSettings(Changed);
         Start("");
-        EXPECT_TRUE(HasPair("--permission-mode", "bypassPermissions"));
-        EXPECT_FALSE(Has("--allowedTools"));
+        EXPECT_TRUE(HasPair("--permission-mode", "acceptEdits"));
+        EXPECT_TRUE(HasPair("--allowedTools", "mcp__kivlane"));
+        EXPECT_FALSE(Has("bypassPermissions"));
+        EXPECT_FALSE(Has("--dangerously-skip-permissions"));
     }
 
     TEST_F(FRemoteControl, RefusedWhileARunIsActiveOrNothingCanRun)

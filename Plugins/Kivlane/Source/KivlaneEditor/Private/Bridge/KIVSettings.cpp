@@ -113,9 +113,9 @@ namespace KIVEditor
         return FKIVSettings::FromJson(LoadJsonFile(UserDataDir(SettingsFile)));
     }
 
-    bool SaveUserSettings(const FKIVSettings& Settings)
+    bool SaveUserSettings(const FKIVSettings& Settings, FString* OutError)
     {
-        return SaveJsonFile(UserDataDir(SettingsFile), Settings.ToJson());
+        return SaveJsonFile(UserDataDir(SettingsFile), Settings.ToJson(), OutError);
     }
 
     void SetUiLanguage(const FString& Language)

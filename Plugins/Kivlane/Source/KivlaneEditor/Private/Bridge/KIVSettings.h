@@ -50,7 +50,7 @@ struct FKIVSettings
 namespace KIVEditor
 {
     FKIVSettings LoadUserSettings();
-    bool SaveUserSettings(const FKIVSettings& Settings);
+    bool SaveUserSettings(const FKIVSettings& Settings, FString* OutError = nullptr);
 
     // Stores the language in settings.json and makes IsItalianUi read it again.
     void SetUiLanguage(const FString& Language);

@@ -264,6 +264,14 @@ void SKIVPanel::SubmitRequest()
     {
         return;
     }
+    if (Str::Equals(Text, "/RC", ESearchCase::IgnoreCase) || Str::Equals(Text, "/remote-control", ESearchCase::IgnoreCase))
+    {
+        if (!bBusy)
+        {
+            OpenRemoteControl();
+        }
+        return;
+    }
     FKIVQueuedRequest Request;
     Request.Id = ++NextRequestId;
     Request.DisplayText = Text;

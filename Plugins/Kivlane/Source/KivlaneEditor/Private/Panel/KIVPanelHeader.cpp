@@ -151,6 +151,10 @@ TSharedRef<SWidget> SKIVPanel::BuildHeaderBar()
             [
                 Connection
             ]
+            + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 10.f, 0.f)
+            [
+                MakeIndexStatusButton()
+            ]
             + SHorizontalBox::Slot().FillWidth(1.f).VAlign(VAlign_Center)
             [
                 Context

@@ -6,6 +6,7 @@
 #include "Panel/KIVMenuFrame.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
+#include "Panel/KIVProviderLabel.h"
 #include "Panel/SKIVPanel.h"
 #include "UI/Widgets/SBox.h"
 #include "UI/Widgets/SBoxPanel.h"
@@ -20,13 +21,6 @@ namespace
     constexpr int32 MaxHistoryRows = 60;
     constexpr float MenuWidth = 320.f;
     constexpr float HistoryMaxHeight = 440.f;
-
-    const FKIVUiTextRow ProviderLabels[] = {
-        {"cloud", "Kivlane AI \u00b7 Claude", "Kivlane AI \u00b7 Claude"},
-        {"codex", "GPT \u00b7 Codex", "GPT \u00b7 Codex"},
-        {"gemini", "Gemini", "Gemini"},
-        {"team", "Team \u00b7 GPT + Claude", "Team \u00b7 GPT + Claude"},
-    };
 
     FString UpdatedLocalText(const FString& Updated)
     {
@@ -117,9 +111,8 @@ TSharedRef<SWidget> SKIVPanel::MakeHistoryRow(const FKIVConversation& Conversati
     const TWeakPtr<SComboButton> WeakMenu = Menu;
     const FString Id = Conversation.id;
     const FString Title = Conversation.title.empty() ? KIVEditor::UiText("Untitled", "Senza titolo") : Conversation.title;
-    const FKIVUiTextRow Fallback = {"", "Claude Code", "Claude Code"};
     const FString Subtitle = Str::Printf("%s \u00b7 %s \u00b7 %d %s",
-                                         KIVEditor::UiText(ProviderLabels, Str::ToLower(Conversation.provider), Fallback).c_str(),
+                                         KIVEditor::ProviderLabel(Conversation.provider).c_str(),
                                          UpdatedLocalText(Conversation.updated).c_str(), int32(Conversation.turns.size()),
                                          KIVEditor::UiText("requests", "richieste").c_str());
     const bool bSelected = ActiveTab && KIVEditor::SameConversationId(ActiveTab->Conversation.id, Id);

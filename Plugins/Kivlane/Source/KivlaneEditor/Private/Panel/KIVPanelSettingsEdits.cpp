@@ -15,12 +15,12 @@ bool SKIVPanel::EditSettings(const TFunction<void(FKIVSettings&)>& Change)
 {
     FKIVSettings Edited = bHeadless ? Settings : KIVEditor::LoadUserSettings();
     Change(Edited);
-    if (!bHeadless && !KIVEditor::SaveUserSettings(Edited))
+    FString Error;
+    if (!bHeadless && !KIVEditor::SaveUserSettings(Edited, &Error))
     {
         // The pickers must show what the file holds: the cache keeps the file's content.
         Settings = KIVEditor::LoadUserSettings();
-        SettingsMessage = KIVEditor::UiText("The settings could not be saved: settings.json is not writable.",
-                                            "Impossibile salvare le impostazioni: settings.json non \u00e8 scrivibile.");
+        SettingsMessage = KIVEditor::UiText("The settings could not be saved: ", "Impossibile salvare le impostazioni: ") + Error;
         return false;
     }
     Settings = Edited;

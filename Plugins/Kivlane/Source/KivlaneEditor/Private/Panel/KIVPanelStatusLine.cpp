@@ -1,6 +1,7 @@
 // The connection and service status of the header's status row.
 #include "Bridge/KIVSettings.h"
 #include "Core/Text/Str.h"
+#include "Knowledge/KIVServiceStatus.h"
 #include "Panel/KIVTheme.h"
 #include "Panel/SKIVPanel.h"
 #include "Placeholders/KIVModuleServices.h"
@@ -17,6 +18,7 @@ namespace
 
     enum class EConnectionState
     {
+        Maintenance,
         UpdateRequired,
         Connected,
         HeldElsewhere,
@@ -30,8 +32,9 @@ namespace
         const char* DotHex;
     };
 
-    // By EConnectionState. The publisher's service status is not built, so there is no maintenance state.
+    // By EConnectionState.
     constexpr FConnectionRow ConnectionRows[] = {
+        {"Kivlane suspended \u00b7 maintenance", "Kivlane sospeso \u00b7 manutenzione", "F3C57A"},
         {"Update required", "Aggiornamento richiesto", "FF5C5C"},
         {"Kivlane connected", "Kivlane connesso", "3DD68C"},
         {"Kivlane is active in another Unreal window", "Kivlane \u00e8 attivo in un'altra finestra di Unreal", "FFB224"},
@@ -45,6 +48,10 @@ namespace
 
     EConnectionState CurrentConnectionState(const SKIVPanel& Panel)
     {
+        if (KIVEditor::IsServicePaused())
+        {
+            return EConnectionState::Maintenance;
+        }
         if (!Panel.bHeadless && KIVEditor::IsBelowMinimumVersion())
         {
             return EConnectionState::UpdateRequired;

@@ -6,6 +6,7 @@
 #include "UI/Styling/AppStyle.h"
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/STextBlock.h"
+#include "UI/Widgets/SWrapBox.h"
 
 #include <cmath>
 
@@ -74,5 +75,18 @@ namespace KIVEditor
     float StatusDotDiameter(float Size)
     {
         return std::min(10.f, 0.45f * Size);
+    }
+}
+
+namespace KIVEditor
+{
+    TSharedRef<SWidget> MakeButtonWrap(const TArray<TSharedRef<SWidget>>& Buttons)
+    {
+        const TSharedRef<SWrapBox> Wrap = SNew(SWrapBox).UseAllottedSize(true).InnerSlotPadding(FVector2D(6.0, 4.0));
+        for (const TSharedRef<SWidget>& Button : Buttons)
+        {
+            Wrap->AddSlot()[Button];
+        }
+        return Wrap;
     }
 }

@@ -12,6 +12,9 @@ namespace KIVEditor
     FSlateFontInfo UiFont(int32 Size, bool bBold);
     FSlateFontInfo MonoFont(int32 Size);
 
+    // The settings page's row of buttons that wraps when the panel is narrow (6 px across, 4 px down).
+    TSharedRef<SWidget> MakeButtonWrap(const TArray<TSharedRef<SWidget>>& Buttons);
+
     // At most this many characters of an agent's reasoning are shown.
     inline constexpr int32 ReasoningShownChars = 3000;
     // The reasoning text as shown: its first characters, bold markers removed.

@@ -8,6 +8,7 @@
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
+#include "Knowledge/KIVServiceStatus.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Runner/KivlaneRunner.h"
 #include "UI/Styling/SlateStyleSet.h"
@@ -294,13 +295,11 @@ void SKIVPanel::BuildBody()
                 ]
                 + SWidgetSwitcher::Slot()
                 [
-                    MakeUnavailablePage("The update page is not available in this build of Kivlane.",
-                                        "La pagina di aggiornamento non \u00e8 disponibile in questa build di Kivlane.")
+                    BuildUpdateRequiredPage()
                 ]
                 + SWidgetSwitcher::Slot()
                 [
-                    MakeUnavailablePage("The service status view is not available in this build of Kivlane.",
-                                        "La vista dello stato del servizio non \u00e8 disponibile in questa build di Kivlane.")
+                    BuildServiceStatusView()
                 ]
             ]
         ]
@@ -322,14 +321,12 @@ void SKIVPanel::BuildBody()
     }
 }
 
-TSharedRef<SWidget> SKIVPanel::MakeUnavailablePage(const FString& English, const FString& Italian) const
-{
-    return SNew(SBox).Padding(FMargin(14.f, 8.f))[MakeSecondaryText(KIVEditor::UiText(English, Italian), 10)];
-}
-
 int32 SKIVPanel::BodyPageIndex() const
 {
-    // The publisher's service status is not built: the panel never knows of a maintenance hold.
+    if (KIVEditor::IsServicePaused())
+    {
+        return ServiceStatusPage;
+    }
     if (!bHeadless && KIVEditor::IsBelowMinimumVersion())
     {
         return UpdatePage;
@@ -348,26 +345,6 @@ void SKIVPanel::ToggleSettings()
     {
         Settings = KIVEditor::LoadUserSettings();
     }
-}
-
-void SKIVPanel::BuildSettingsPage()
-{
-    if (!SettingsPageBox)
-    {
-        return;
-    }
-    SettingsPageBox->ClearChildren();
-    if (!SettingsMessage.empty())
-    {
-        SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 10.f)[MakeText(SettingsMessage, 10, false)];
-    }
-    SettingsPageBox->AddSlot().AutoHeight().Padding(0.f, 0.f, 0.f, 12.f)[BuildAppearanceRow()];
-    SettingsPageBox->AddSlot().AutoHeight()
-    [
-        MakeSecondaryText(KIVEditor::UiText("The other settings are not available in this build of Kivlane.",
-                                            "Le altre impostazioni non sono disponibili in questa build di Kivlane."),
-                          10)
-    ];
 }
 
 void SKIVPanel::ApplyAppearance(const FString& Language, const FString& Theme)

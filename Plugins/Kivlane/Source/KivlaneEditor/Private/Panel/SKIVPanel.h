@@ -17,12 +17,16 @@ class FKivlaneRunner;
 class FSlateStyleSet;
 class SBox;
 class SComboButton;
+class SEditableTextBox;
 class SHorizontalBox;
 class SMultiLineEditableTextBox;
 class SScrollBox;
 class SRichTextBlock;
 class STextBlock;
 class SVerticalBox;
+struct FKIVAssetIndexStatus;
+struct FKIVBlenderInstall;
+struct FKIVConnector;
 struct FKIVRunStep;
 struct FKIVRunView;
 struct FLinearColor;
@@ -56,6 +60,8 @@ public:
     int32 BodyPageIndex() const;
     void ToggleSettings();
     void BuildSettingsPage();
+    // The maintenance page, shown while the maker's service holds the plug-in.
+    TSharedRef<SWidget> BuildServiceStatusView();
     TSharedRef<SWidget> BuildChatView();
     // No active tab, or its message list has no entry: the chat shows its welcome look.
     bool IsChatEmpty() const;
@@ -176,6 +182,8 @@ public:
     bool HasComposerText() const;
     void SubmitRequest();
     void RefreshQueueView();
+    // Hands the active conversation to a Remote Control session after the user confirms it.
+    void OpenRemoteControl();
 
     // ---- Settings choices ----
     void SetModel(const FString& Model);
@@ -224,6 +232,81 @@ public:
                               const FString& Hint, const TFunction<void(const FString&, ETextCommit::Type)>& OnCommitted,
                               float TopMargin) const;
 
+    // ---- Settings page ----
+    // Appends one row of the settings page.
+    void AddSettingsSection(const TSharedRef<SWidget>& Widget);
+    // A text button whose click runs Action and reports the click handled.
+    TSharedRef<SButton> MakeActionButton(const FString& Text, const TFunction<void()>& Action, const FName& ButtonStyleName) const;
+    // Puts the outcome of a settings action into the message strip and builds the page again.
+    void ShowSettingsResult(const FString& Message);
+    // Saves a change of settings.json made on the page; a failed save is shown on the page at once.
+    bool SaveSettingsChange(const TFunction<void(FKIVSettings&)>& Change);
+    TSharedRef<SWidget> BuildSettingsHeader();
+    TSharedRef<SWidget> BuildUpdatesCard();
+    void CheckUpdatesNow();
+    TSharedRef<SWidget> BuildLanguageCard();
+    TSharedRef<SWidget> MakeLanguageButton(const FString& Label, const FString& Code);
+    TSharedRef<SWidget> BuildAiCard();
+    // Null when the C++ agent's status cannot be read.
+    TSharedPtr<SWidget> BuildCppAgentCard();
+    // Moves the failed-compile limit by Step within 1 to 5 and builds the page again.
+    void StepCompileLimit(int32 Step);
+    TSharedRef<SWidget> BuildTestsCard();
+    TSharedRef<SWidget> BuildProjectCard();
+    TSharedRef<SWidget> BuildBlenderCard();
+    TSharedRef<SWidget> BuildGenerationCard();
+    TSharedRef<SWidget> BuildProjectGuideCard();
+    TSharedRef<SWidget> BuildSkillsCard();
+    TSharedRef<SWidget> BuildAboutCard();
+    // The project guide buttons' rule: an active tab, no task, no guide printing, not below the minimum version.
+    bool CanDocumentProject() const;
+    void RequestProjectGuide(bool bWithAgent);
+
+    // ---- Settings actions ----
+    void SetGenerationProvider(const FString& Category, const FString& ProviderId);
+    void SaveComfyAddress(const FString& Typed);
+    void SetGenerationTimeout(int32 Minutes);
+    void SetAllowExternal(bool bAllow);
+    void SetAllowCloud(bool bAllow);
+    void SaveGenerationKey(const FString& ProviderId, const FString& DisplayName, const FString& Key);
+    void RemoveGenerationKey(const FString& ProviderId, const FString& DisplayName);
+    void CheckLocalBackends();
+    void OnLocalBackendsChecked(const FString& Summary);
+    void SetProtectedMode(bool bProtected);
+    void UndoLastAgentTask(const FString& RunDir);
+    void LinkBlender(const FKIVBlenderInstall& Install);
+    void StartBlender();
+    void UnlinkBlender();
+    void SetSkillEnabled(const FString& SkillsRoot, const FString& Name, bool bEnabled);
+    void ImportSkill(const FString& SkillsRoot);
+    void OpenThirdPartyNotices(const FString& Folder);
+
+    // ---- Update required ----
+    TSharedRef<SWidget> BuildUpdateRequiredPage();
+
+    // ---- GitHub and Notion ----
+    // The settings card that links the read-only connectors: its note, then one block per service.
+    TSharedRef<SWidget> BuildConnectorsCard();
+    void BuildConnectorBlock(const TSharedRef<SVerticalBox>& Box, const FString& Id, const FString& Title,
+                             const FString& Description, const FString& CreateLabel, const FString& CreatePage);
+    // The service confirms a pasted token before it is stored.
+    FReply LinkConnector(const FString& Id, const FString& Title, const TSharedPtr<SEditableTextBox>& TokenBox);
+    FReply CheckConnectorToken(const FKIVConnector& Connector, const FString& Title);
+    FReply UnlinkConnector(const FString& Id, const FString& Title);
+    void OnConnectorLinkChecked(const FString& Id, const FString& Title, const FString& Token, bool bOk,
+                                const FString& Text, const FString& Detail);
+    void OnConnectorTokenChecked(const FString& Title, bool bOk, const FString& Text, const FString& Detail);
+
+    // ---- Project index status ----
+    // The header's index control; its combo button is kept in IndexStatusCombo.
+    TSharedRef<SWidget> MakeIndexStatusButton();
+    TSharedRef<SWidget> BuildIndexMenu();
+    static FLinearColor IndexStatusColor(const FKIVAssetIndexStatus& Status);
+    static FString IndexStatusLine(const FKIVAssetIndexStatus& Status);
+    static FString IndexSummaryText(const FKIVAssetIndexStatus& Status);
+    // The filled share of the progress bar, in [0.02, 1].
+    static float IndexProgress(const FKIVAssetIndexStatus& Status);
+
     // ---- Appearance controls ----
     TSharedRef<SWidget> BuildAppearanceRow();
     TSharedRef<SWidget> MakeAppearanceButton(const FString& Value, const FString& Label, bool bTheme);
@@ -255,6 +338,8 @@ public:
     bool bHeadless = false;
     bool bReplaying = false;
     bool bSettingsOpen = false;
+    // A project guide is being written and printed.
+    bool bGuidePrinting = false;
     FString Mode = "ask";
     FString Provider = "claude";
     FString Agents = "auto";
@@ -300,11 +385,11 @@ public:
     TSharedPtr<SComboButton> HistoryCombo;
     TSharedPtr<SComboButton> PinnedCombo;
     TSharedPtr<SComboButton> AutopilotCombo;
+    TSharedPtr<SComboButton> IndexStatusCombo;
 
 private:
     // A brush of the panel's own set, looked up at paint time; the engine default without it.
     const FSlateBrush* PanelBrush(const FName& Name) const;
-    TSharedRef<SWidget> MakeUnavailablePage(const FString& English, const FString& Italian) const;
     TSharedRef<SWidget> MakeTabEntry(const TSharedPtr<FKIVChatTab>& Tab);
     void PollBridge();
     void PollEditorContext(double CurrentTime);

@@ -85,30 +85,25 @@ namespace KIVEditor
     }
 
     TArray<FString> RemoteControlArguments(const FString& SessionName, const FString& McpConfigPath,
-                                           const FString& InstructionsPath, bool bFullPermissions,
-                                           const TArray<FString>& ModelArgs, const TArray<FString>& McpServers,
-                                           const FString& ResumeSession, const FString& NewSession)
+                                           const FString& InstructionsPath, const TArray<FString>& ModelArgs,
+                                           const TArray<FString>& McpServers, const FString& ResumeSession,
+                                           const FString& NewSession)
     {
         TArray<FString> Args{"--remote-control", SessionName, "--name", SessionName};
         Args.insert(Args.end(), ModelArgs.begin(), ModelArgs.end());
         Args.insert(Args.end(), {"--mcp-config", McpConfigPath, "--strict-mcp-config", "--append-system-prompt-file",
                                  InstructionsPath});
-        if (bFullPermissions)
+        // The session is driven from other devices: it never skips permission prompts, whatever the
+        // full-permissions setting says for runs the user watches in the editor.
+        Args.insert(Args.end(), {"--permission-mode", "acceptEdits"});
+        TArray<FString> Allowed;
+        for (const FString& Server : McpServers)
         {
-            Args.insert(Args.end(), {"--permission-mode", "bypassPermissions"});
+            Allowed.push_back("mcp__" + Server);
         }
-        else
+        if (!Allowed.empty())
         {
-            Args.insert(Args.end(), {"--permission-mode", "acceptEdits"});
-            TArray<FString> Allowed;
-            for (const FString& Server : McpServers)
-            {
-                Allowed.push_back("mcp__" + Server);
-            }
-            if (!Allowed.empty())
-            {
-                Args.insert(Args.end(), {"--allowedTools", Str::Join(Allowed, ",")});
-            }
+            Args.insert(Args.end(), {"--allowedTools", Str::Join(Allowed, ",")});
         }
         if (!ResumeSession.empty())
         {
@@ -151,8 +146,7 @@ namespace KIVEditor
         OutSessionId = bResume ? SessionToContinue : FGuid::NewGuid().ToString(EGuidFormats::DigitsWithHyphensLower);
         const FString SessionName = Str::Printf(SessionNameFormat, FApp::GetProjectName().c_str());
         const TArray<FString> Args = RemoteControlArguments(
-            SessionName, ProjectMcpConfigPath(), Instructions, LoadUserSettings().bFullPermissions,
-            ProviderModelArgsOnly("claude", LoadUserSettings()), ProjectMcpServerNames(),
+            SessionName, ProjectMcpConfigPath(), Instructions, ProviderModelArgsOnly("claude", LoadUserSettings()), ProjectMcpServerNames(),
             bResume ? SessionToContinue : FString(), OutSessionId);
 
         FProcLaunch Launch;

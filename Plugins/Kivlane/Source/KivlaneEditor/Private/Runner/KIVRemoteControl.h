@@ -12,9 +12,10 @@ namespace KIVEditor
     // The Windows form of the launch (cmd.exe parameters that open a titled console running Command).
     FString RemoteControlShellParameters(const FString& SessionName, const FString& WorkingFolder,
                                          const FString& ShellPath, const FString& Command);
-    // Claude Code's arguments of a remote-control session.
+    // Claude Code's arguments of a remote-control session: edits and the project's MCP servers allowed,
+    // never the mode that skips permission prompts.
     TArray<FString> RemoteControlArguments(const FString& SessionName, const FString& McpConfigPath,
-                                           const FString& InstructionsPath, bool bFullPermissions,
-                                           const TArray<FString>& ModelArgs, const TArray<FString>& McpServers,
-                                           const FString& ResumeSession, const FString& NewSession);
+                                           const FString& InstructionsPath, const TArray<FString>& ModelArgs,
+                                           const TArray<FString>& McpServers, const FString& ResumeSession,
+                                           const FString& NewSession);
 }
