@@ -202,7 +202,6 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
         {"kiv_cpp_write", {}, "cpp", "-", "C++ agent tools"},
         {"kiv_cpp_inspect", Inspector(), "dispatcher", "cpp", "C++ agent tools"},
         {"kiv_enhanced_input", {}, "dispatcher", "data", "data tools"},
-        {"kiv_library_search", {}, "dispatcher", "library", "project knowledge tools"},
     };
     for (const FCase& Case : Cases)
     {
@@ -226,6 +225,8 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
                   "Pass symbol (an identifier such as SetTimer or UGameplayStatics::SpawnSoundAtLocation) or keywords "
                   "(words to find together)");
     }
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_library_search"), "dispatcher");
+    EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_library_search"), "library");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_blueprint_edit"), "dispatcher");
     EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_blueprint_edit"), "blueprint_edit");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_asset_save"), "dispatcher");

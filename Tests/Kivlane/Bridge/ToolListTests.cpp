@@ -57,11 +57,14 @@ namespace
         return nullptr;
     }
 
-    // The asset tools, offered first, then the core tools.
+    // The asset tools, offered first, then the library and the core tools.
     const TArray<FString> AssetList = {"kiv_asset_catalog", "kiv_asset_inspect", "kiv_asset_create",
                                        "kiv_asset_edit",    "kiv_asset_import",  "kiv_asset_save",
                                        "kiv_asset_enum",    "kiv_asset_struct",  "kiv_asset_table",
-                                       "kiv_asset_curve",   "kiv_asset_string_table", "kiv_asset_curve_table"};
+                                       "kiv_asset_curve",   "kiv_asset_string_table", "kiv_asset_curve_table",
+                                       // The library tools follow the asset tools.
+                                       "kiv_library_projects", "kiv_library_import", "kiv_library_search",
+                                       "kiv_library_read", "kiv_library_reuse", "kiv_library_skill"};
     const TArray<FString> CoreList = {"kiv_project_info", "kiv_assets_search",   "kiv_blueprint_inspect",
                                       "kiv_blueprint_edit", "kiv_python",        "kiv_python_validate",
                                       "kiv_console",      "kiv_index_search"};
@@ -72,7 +75,8 @@ namespace
         return First;
     }
 
-    const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect"};
+    const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect", "kiv_library_projects",
+                                            "kiv_library_search", "kiv_library_read"};
     const TArray<FString> ContextTools = {"kiv_editor_context", "kiv_output_log"};
     const TArray<FString> KnowledgeTools = {"kiv_code_examples"};
 }

@@ -32,7 +32,7 @@ namespace KIVRunnerTest
         static constexpr const char* IsolatedVariables[] = {"KIVLANE_DATA", "KIVLANE_STANDIN_KEYDIR", "USERPROFILE",
                                                             "NPM_CONFIG_PREFIX", "LOCALAPPDATA", "CLAUDE_CONFIG_DIR",
                                                             "PATH", "KIV_MCP_TOKEN", "KIV_GITHUB_TOKEN", "NOTION_TOKEN",
-                                                            "GEMINI_CLI_TRUST_WORKSPACE"};
+                                                            "GEMINI_CLI_TRUST_WORKSPACE", "KIVLANE_LIBRARY"};
         static constexpr const char* BridgeToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
         FTempFolder Temp;

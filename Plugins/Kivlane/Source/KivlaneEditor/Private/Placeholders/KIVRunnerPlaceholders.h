@@ -39,10 +39,6 @@ namespace KIVEditor
     // Composer: "agent" and "debug" may change the project.
     bool IsEditMode(const FString& Mode);
 
-    // Project knowledge: the agent-instruction block about the project library.
-    FString MemoryLibraryBlock();
-    bool HasMemoryLibrary();
-
     // Blueprint graph tools: the tidy of the graphs an agent changed.
     void PauseAutoLayout();
     void RunAutoLayoutNow(int32& OutGraphs, int32& OutBlueprints);

@@ -59,20 +59,6 @@ namespace KIVEditor
         return UnavailableToolResult("kiv_skill", KnowledgeFamily);
     }
     void AppendGuideTools(FJsonArray&, bool) {}
-    bool IsLibraryToolName(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_library_projects", "kiv_library_import", "kiv_library_search",
-                                   "kiv_library_read", "kiv_library_reuse", "kiv_library_skill"});
-    }
-    bool IsLibraryToolReadOnly(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_library_projects", "kiv_library_search", "kiv_library_read"});
-    }
-    FKIVToolResult ExecuteLibraryTool(const FString& Name, const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult(Name, KnowledgeFamily);
-    }
-    void AppendLibraryTools(FJsonArray&) {}
 
     // ---- Blueprint graph tools ----
     double NoteAIToolCallStarted()

@@ -17,10 +17,6 @@ namespace KIVEditor
     FKIVToolResult ExecuteMemoryTool(const TSharedPtr<FJsonObject>& Arguments, bool bReadOnly);
     FKIVToolResult ExecuteSkillTool(const TSharedPtr<FJsonObject>& Arguments);
     void AppendGuideTools(FJsonArray& Tools, bool bReadOnly);
-    bool IsLibraryToolName(const FString& Name);
-    bool IsLibraryToolReadOnly(const FString& Name);
-    FKIVToolResult ExecuteLibraryTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
-    void AppendLibraryTools(FJsonArray& Tools);
     // Touches no editor state: may run on a pool thread.
 
     // ---- Blueprint graph tools ----
