@@ -10,6 +10,13 @@
 IMPLEMENT_UCLASS(UKivlaneSkills, "/Script/KivlaneEditor", CLASS_None, [](TClassBuilder<UKivlaneSkills>& B) {
     StaticFunction(B, "ExportSkills", &UKivlaneSkills::ExportSkills)
         .Meta("ToolTip", "The installed Kivlane skill packs, for the agent-skill system.");
+    StaticFunction(B, "LibraryAssetSnapshot", &UKivlaneSkills::LibraryAssetSnapshot, "AssetPath")
+        .Meta("Category", "Kivlane|Kivlane Memory")
+        .Meta("ToolTip", "Read-only structural snapshot for Kivlane Memory; does not compile or save the source.");
+    StaticFunction(B, "LibraryAssetTags", &UKivlaneSkills::LibraryAssetTags, "ObjectPath")
+        .Meta("Category", "Kivlane|Kivlane Memory")
+        .Meta("ToolTip", "KIVMemory: the Asset Registry tags of one asset, read from the package header without "
+                         "loading it.\nAnimation, sound and effect facts (length, notifies, curves, emitters) for the library.");
 })
 
 FString UKivlaneSkills::ExportSkills()

@@ -10,4 +10,7 @@ class UKivlaneSkills : public UObject
 public:
     // JSON text: [{"name", "description", "instructions"}] of every installed skill pack.
     static FString ExportSkills();
+    // Kivlane Memory reads assets through these two (bodies in Knowledge/KIVLibraryAssetSnapshot.cpp).
+    static FString LibraryAssetSnapshot(const FString& AssetPath);
+    static FString LibraryAssetTags(const FString& ObjectPath);
 };
