@@ -4,14 +4,9 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
-#include "Placeholders/KIVPlaceholders.h"
 
 namespace
 {
-    const char* const BuiltInInstructions =
-        "Kivlane connects this Unreal project. Call kiv_guide with no name to list the senior game-development "
-        "guides, load kiv-unreal first, and read kiv_memory before working.";
-
     // The families an unavailable tool belongs to, named in its answer so the agent knows what is missing.
     const char* const KnowledgeFamily = "project knowledge tools";
     const char* const GraphFamily = "Blueprint graph tools";
@@ -37,28 +32,6 @@ namespace KIVEditor
     }
 
     // ---- Project knowledge ----
-    FString ServerInstructions()
-    {
-        const FString Coding = KIVCoding::Instructions();
-        return Coding.empty() ? FString(BuiltInInstructions) : FString(BuiltInInstructions) + "\n\n" + Coding;
-    }
-    bool IsGuideToolName(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_guide", "kiv_memory", "kiv_skill"});
-    }
-    void ExecuteGuideTool(const TSharedPtr<FJsonObject>&, FKIVToolCompletion Completion)
-    {
-        Completion(UnavailableToolResult("kiv_guide", KnowledgeFamily));
-    }
-    FKIVToolResult ExecuteMemoryTool(const TSharedPtr<FJsonObject>&, bool)
-    {
-        return UnavailableToolResult("kiv_memory", KnowledgeFamily);
-    }
-    FKIVToolResult ExecuteSkillTool(const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult("kiv_skill", KnowledgeFamily);
-    }
-    void AppendGuideTools(FJsonArray&, bool) {}
     bool IsLibraryToolName(const FString& Name)
     {
         return IsToolNameIn(Name, {"kiv_library_projects", "kiv_library_import", "kiv_library_search",

@@ -11,12 +11,6 @@ namespace KIVEditor
     FKIVToolResult UnavailableToolResult(const FString& ToolName, const char* Family);
 
     // ---- Project knowledge ----
-    FString ServerInstructions();
-    bool IsGuideToolName(const FString& Name);
-    void ExecuteGuideTool(const TSharedPtr<FJsonObject>& Arguments, FKIVToolCompletion Completion);
-    FKIVToolResult ExecuteMemoryTool(const TSharedPtr<FJsonObject>& Arguments, bool bReadOnly);
-    FKIVToolResult ExecuteSkillTool(const TSharedPtr<FJsonObject>& Arguments);
-    void AppendGuideTools(FJsonArray& Tools, bool bReadOnly);
     bool IsLibraryToolName(const FString& Name);
     bool IsLibraryToolReadOnly(const FString& Name);
     FKIVToolResult ExecuteLibraryTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
