@@ -9,6 +9,8 @@ class FJsonObject;
 
 namespace KIVCoding
 {
+    // The fixed English coding instructions appended to agent instructions; begins with a space.
+    FString Instructions();
     // {success, executed, stage} and, on refusal, error_code and error_message.
     TSharedPtr<FJsonObject> Preflight(const FString& Code, const TArray<FString>& RequiredApis, bool bForExecution);
     // The recording's answer; an error_code member means the outcome was not recorded.

@@ -8,6 +8,7 @@
 #include "Context/KIVContextLogTools.h"
 #include "Core/Json/JsonObject.h"
 #include "Knowledge/KIVCodeExamples.h"
+#include "Knowledge/KIVGuideTool.h"
 #include "Knowledge/KIVLibraryTools.h"
 #include "Placeholders/KIVToolFamilies.h"
 

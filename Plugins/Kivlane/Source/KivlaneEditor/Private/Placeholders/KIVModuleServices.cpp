@@ -5,16 +5,8 @@
 
 namespace KIVEditor
 {
-    FSimpleMulticastDelegate& OnLiveContentChanged()
-    {
-        static FSimpleMulticastDelegate Event;
-        return Event;
-    }
-    void StartLiveContent() {}
-    void StopLiveContent() {}
     void StartMemoryPacks() {}
     void StopMemoryPacks() {}
-    void WarmGuideCatalogue() {}
     FString SyncMemoryPacks(bool)
     {
         return UiText("memory packs are not available in this build",

@@ -5,7 +5,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
-#include "Placeholders/KIVPlaceholders.h"
+#include "Knowledge/KIVLive.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "Runner/KIVConnectorEntries.h"
 #include "Runner/KIVJsonFields.h"
