@@ -39,9 +39,10 @@ namespace
         return FBase64::Encode(FByteView(Text.data(), Text.size()));
     }
 
-    FString Pair(const FString& Pack, const FString& Signature)
+    // The signed document under Member beside its signature.
+    FString Pair(const FString& Document, const FString& Signature, const char* Member = "pack")
     {
-        return "{\"pack\":\"" + Pack + "\",\"signature\":\"" + Signature + "\"}";
+        return "{\"" + FString(Member) + "\":\"" + Document + "\",\"signature\":\"" + Signature + "\"}";
     }
 }
 
@@ -72,6 +73,12 @@ FString FFakePublisher::SignedAnswer(std::string_view DocumentJson) const
     return Pair(Pack, Sign(Pack));
 }
 
+FString FFakePublisher::SignedMemoryIndex(std::string_view IndexJson) const
+{
+    const FString Manifest = Base64Of(IndexJson);
+    return Pair(Manifest, Sign(Manifest), "manifest");
+}
+
 FString FFakePublisher::SignedOverDecodedAnswer(std::string_view DocumentJson) const
 {
     return Pair(Base64Of(DocumentJson), Sign(DocumentJson));
@@ -95,4 +102,14 @@ void FFakePublisher::ScriptGuide(const FString& Name, TArray<FFakeAnswer> Answer
 FString FFakePublisher::LiveBundle(const FString& Version, const FString& Members)
 {
     return "{\"kind\":\"kivlane-live\",\"version\":\"" + Version + "\"" + (Members.empty() ? "" : ",") + Members + "}";
+}
+
+void FFakePublisher::ScriptMemoryIndex(TArray<FFakeAnswer> Answers)
+{
+    Server.Script("POST", "/live/memory", std::move(Answers));
+}
+
+void FFakePublisher::ScriptMemoryFile(TArray<FFakeAnswer> Answers)
+{
+    Server.Script("POST", "/live/memoryfile", std::move(Answers));
 }

@@ -27,11 +27,17 @@ public:
     // The same document signed over its decoded JSON instead of the Base64 text it travels as.
     FString SignedOverDecodedAnswer(std::string_view DocumentJson) const;
 
+    // {"manifest": Base64 of the memory-pack index, "signature": over that Base64 text}.
+    FString SignedMemoryIndex(std::string_view IndexJson) const;
+
     // POST /live/content answers these bodies in turn (the last repeats).
     void ScriptLiveContent(TArray<FFakeAnswer> Answers);
     // GET /v1/guides and GET /v1/guides/<name>.
     void ScriptGuideList(TArray<FFakeAnswer> Answers);
     void ScriptGuide(const FString& Name, TArray<FFakeAnswer> Answers);
+    // POST /live/memory (the signed pack index) and POST /live/memoryfile (the archives).
+    void ScriptMemoryIndex(TArray<FFakeAnswer> Answers);
+    void ScriptMemoryFile(TArray<FFakeAnswer> Answers);
 
     // A live bundle document: kind "kivlane-live" and the version, plus any other members (JSON text of
     // an object's members without braces, may be empty).

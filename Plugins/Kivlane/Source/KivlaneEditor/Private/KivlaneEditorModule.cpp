@@ -14,6 +14,7 @@
 #include "Editor/Engine/UnrealEdMisc.h"
 #include "Index/KIVIndexPass.h"
 #include "Knowledge/KIVLive.h"
+#include "Knowledge/KIVMemoryPacks.h"
 #include "Panel/KIVPanelRegistration.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Python/IPythonScriptPlugin.h"

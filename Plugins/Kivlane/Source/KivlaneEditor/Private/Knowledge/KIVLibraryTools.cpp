@@ -7,8 +7,8 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 #include "KIVSessionHealth.h"
+#include "Knowledge/KIVMemoryPacks.h"
 #include "Knowledge/KivlaneLibrary.h"
-#include "Placeholders/KIVModuleServices.h"
 #include "Python/PythonScriptTypes.h"
 
 namespace
@@ -32,7 +32,7 @@ namespace
     {
         TSharedPtr<FJsonObject> Answer = MakeShared<FJsonObject>();
         Answer->SetBoolField("ok", true);
-        Answer->SetStringField("memoryPacks", KIVEditor::SyncMemoryPacks(false));
+        Answer->SetStringField("memoryPacks", KIVEditor::CheckMemoryPacks(false));
         Answer->SetStringField("poll", "kiv_library_projects");
         return KIVEditor::BuildToolResult(KIVEditor::JsonToString(Answer, false), false);
     }

@@ -3,20 +3,18 @@
 #include "Bridge/KIVPaths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonSerializer.h"
-#include "Core/Misc/App.h"
 #include "Core/Text/CaseInsensitive.h"
 #include "Core/Text/Str.h"
 #include "Core/Ticker/Ticker.h"
 #include "KIVLog.h"
 #include "Knowledge/KIVLiveService.h"
 #include "Knowledge/KIVSignedDocument.h"
-#include "Net/HttpClient/HttpModule.h"
+#include "Net/HttpClient/IHttpResponse.h"
 
 namespace
 {
     constexpr float RefreshPeriodSeconds = 1800.0f;
     constexpr float RequestTimeoutSeconds = 60.0f;
-    constexpr const char* ContentRoute = "/live/content";
     constexpr const char* BundleKind = "kivlane-live";
     // The highest version this user ever applied, so a replayed older bundle is refused after a restart.
     constexpr const char* HighestVersionFile = "live-content.json";
@@ -126,14 +124,11 @@ namespace
         return Guides;
     }
 
-    FString RequestBody()
+    TSharedPtr<FJsonObject> RequestBody()
     {
         TSharedPtr<FJsonObject> Body = MakeShared<FJsonObject>();
         Body->SetStringField("have", Store().Version);
-        Body->SetStringField("plugin", KIVEditor::PluginBuildVersion());
-        const FEngineVersion& Engine = FEngineVersion::Current();
-        Body->SetStringField("engine", Str::Printf("%d.%d", Engine.GetMajor(), Engine.GetMinor()));
-        return KIVEditor::JsonToString(Body, false);
+        return Body;
     }
 
     bool ApplyAnswer(const FHttpResponsePtr& Response, bool bConnected)
@@ -245,12 +240,7 @@ namespace KIVEditor
             return;
         }
         Content.bRequestInFlight = true;
-        TSharedRef<IHttpRequest> Request = FHttpModule::Get().CreateRequest();
-        Request->SetVerb("POST");
-        Request->SetURL(LiveServiceBaseUrl() + ContentRoute);
-        Request->SetHeader("Content-Type", "application/json");
-        Request->SetHeader("User-Agent", "Kivlane/" + PluginBuildVersion());
-        Request->SetContentAsString(RequestBody());
+        TSharedRef<IHttpRequest> Request = MakeLiveServiceRequest("content", RequestBody());
         Request->SetTimeout(RequestTimeoutSeconds);
         Request->OnProcessRequestComplete().BindLambda(
             [Finish, Generation = Content.Generation](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected) {

@@ -1,6 +1,10 @@
 #include "Knowledge/KIVLiveService.h"
 
+#include "Bridge/KIVPaths.h"
 #include "Bridge/KIVTokens.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/Misc/App.h"
+#include "Net/HttpClient/HttpModule.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
@@ -54,5 +58,19 @@ namespace KIVEditor
             return DefaultLiveServiceUrl;
         }
         return Url;
+    }
+
+    TSharedRef<IHttpRequest> MakeLiveServiceRequest(const FString& Kind, const TSharedPtr<FJsonObject>& Body)
+    {
+        Body->SetStringField("plugin", PluginBuildVersion());
+        const FEngineVersion& Engine = FEngineVersion::Current();
+        Body->SetStringField("engine", Str::Printf("%d.%d", Engine.GetMajor(), Engine.GetMinor()));
+        TSharedRef<IHttpRequest> Request = FHttpModule::Get().CreateRequest();
+        Request->SetVerb("POST");
+        Request->SetURL(LiveServiceBaseUrl() + "/live/" + Kind);
+        Request->SetHeader("Content-Type", "application/json");
+        Request->SetHeader("User-Agent", "Kivlane/" + PluginBuildVersion());
+        Request->SetContentAsString(JsonToString(Body, false));
+        return Request;
     }
 }

@@ -1,18 +1,9 @@
 #include "Placeholders/KIVModuleServices.h"
 
-#include "Bridge/KIVSettings.h"
 #include "KIVLog.h"
 
 namespace KIVEditor
 {
-    void StartMemoryPacks() {}
-    void StopMemoryPacks() {}
-    FString SyncMemoryPacks(bool)
-    {
-        return UiText("memory packs are not available in this build",
-                      "i pacchetti di memoria non sono disponibili in questa versione");
-    }
-
     void StartAutoLayout() {}
     void StopAutoLayout() {}
 

@@ -11,10 +11,6 @@
 namespace KIVEditor
 {
     // ---- Project knowledge ----
-    void StartMemoryPacks();
-    void StopMemoryPacks();
-    // The one-line status of a memory-pack check, in the interface language.
-    FString SyncMemoryPacks(bool bUserRequest);
 
     // ---- Blueprint graph tools ----
     void StartAutoLayout();
