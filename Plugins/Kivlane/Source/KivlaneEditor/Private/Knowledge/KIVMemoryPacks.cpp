@@ -1,7 +1,6 @@
 #include "Knowledge/KIVMemoryPacks.h"
 
 #include "Bridge/KIVPaths.h"
-#include "Bridge/KIVSettings.h"
 #include "Bridge/KIVTokens.h"
 #include "Core/Crypto/Base64.h"
 #include "Core/Files/Archive.h"
@@ -14,6 +13,7 @@
 #include "Knowledge/KIVLibraryTools.h"
 #include "Knowledge/KIVLiveService.h"
 #include "Net/HttpClient/IHttpResponse.h"
+#include "Runner/KIVRunnerTexts.h"
 #include "UI/Framework/Notifications/NotificationManager.h"
 
 #include <filesystem>
@@ -29,41 +29,30 @@ namespace
     // Unpacking needs room beside the archive: ask for three times what is left to download.
     constexpr int64 DiskFactor = 3;
 
-    struct FText2
-    {
-        const char* English;
-        const char* Italian;
-    };
-
     namespace Texts
     {
-        constexpr FText2 Checking = {"checking", "controllo in corso"};
-        constexpr FText2 NotReachable = {"service not reachable", "servizio non raggiungibile"};
-        constexpr FText2 NoPacks = {"no packs published", "nessun pacchetto pubblicato"};
-        constexpr FText2 UpToDate = {"up to date", "già aggiornata"};
-        constexpr FText2 ServiceError = {"service error %d", "errore del servizio %d"};
-        constexpr FText2 NotSigned = {"index refused: not signed by the publisher",
+        constexpr FKIVUiText Checking = {"checking", "controllo in corso"};
+        constexpr FKIVUiText NotReachable = {"service not reachable", "servizio non raggiungibile"};
+        constexpr FKIVUiText NoPacks = {"no packs published", "nessun pacchetto pubblicato"};
+        constexpr FKIVUiText UpToDate = {"up to date", "già aggiornata"};
+        constexpr FKIVUiText ServiceError = {"service error %d", "errore del servizio %d"};
+        constexpr FKIVUiText NotSigned = {"index refused: not signed by the publisher",
                                       "indice rifiutato: non firmato dall'editore"};
-        constexpr FText2 NoDiskSpace = {"not enough disk space for %s (%.1f GB needed)",
+        constexpr FKIVUiText NoDiskSpace = {"not enough disk space for %s (%.1f GB needed)",
                                         "spazio su disco insufficiente per %s (servono %.1f GB)"};
-        constexpr FText2 CannotWrite = {"cannot write ", "impossibile scrivere "};
-        constexpr FText2 Downloading = {"downloading %s (%.0f MB)", "download di %s (%.0f MB)"};
-        constexpr FText2 Interrupted = {"%s download interrupted (%d); it resumes at the next check",
+        constexpr FKIVUiText CannotWrite = {"cannot write ", "impossibile scrivere "};
+        constexpr FKIVUiText Downloading = {"downloading %s (%.0f MB)", "download di %s (%.0f MB)"};
+        constexpr FKIVUiText Interrupted = {"%s download interrupted (%d); it resumes at the next check",
                                         "download di %s interrotto (%d): riprende al prossimo controllo"};
-        constexpr FText2 Refused = {"%s refused: size or SHA-256 differ from the signed index",
+        constexpr FKIVUiText Refused = {"%s refused: size or SHA-256 differ from the signed index",
                                     "%s rifiutato: dimensione o SHA-256 diversi dall'indice firmato"};
-        constexpr FText2 CannotRename = {"cannot rename ", "impossibile rinominare "};
-        constexpr FText2 NotInstalled = {"%s downloaded but not installed: %s", "%s scaricato ma non installato: %s"};
-        constexpr FText2 Installing = {"installing ", "installazione di "};
-        constexpr FText2 CheckingNotice = {"KIV memory: checking for new packs...",
+        constexpr FKIVUiText CannotRename = {"cannot rename ", "impossibile rinominare "};
+        constexpr FKIVUiText NotInstalled = {"%s downloaded but not installed: %s", "%s scaricato ma non installato: %s"};
+        constexpr FKIVUiText Installing = {"installing ", "installazione di "};
+        constexpr FKIVUiText CheckingNotice = {"KIV memory: checking for new packs...",
                                            "Memoria KIV: controllo dei nuovi pacchetti..."};
-        constexpr FText2 UpdatedNotice = {"Kivlane: KIV memory updated: ", "Kivlane: memoria KIV aggiornata: "};
-        constexpr FText2 EndNotice = {"KIV memory: ", "Memoria KIV: "};
-    }
-
-    FString Ui(const FText2& Text)
-    {
-        return KIVEditor::UiText(Text.English, Text.Italian);
+        constexpr FKIVUiText UpdatedNotice = {"Kivlane: KIV memory updated: ", "Kivlane: memoria KIV aggiornata: "};
+        constexpr FKIVUiText EndNotice = {"KIV memory: ", "Memoria KIV: "};
     }
 
     struct FKIVMemoryPack
@@ -117,7 +106,7 @@ namespace
         UE_LOG(LogKivlane, Display, "Kivlane: memory packs: %s", Status.c_str());
         if (State.bNotify)
         {
-            ShowMemoryNotice(Ui(Texts::EndNotice) + Status);
+            ShowMemoryNotice(Texts::EndNotice.Get() + Status);
             State.bNotify = false;
         }
     }
@@ -229,13 +218,13 @@ namespace
         WritePacksIndex(State.IndexVersion);
         if (State.Installed.empty())
         {
-            FinishMemoryPackSync(Ui(Texts::UpToDate));
+            FinishMemoryPackSync(Texts::UpToDate.Get());
             return;
         }
         const FString Labels = Str::Join(State.Installed, ", ");
-        ShowMemoryNotice(Ui(Texts::UpdatedNotice) + Labels);
+        ShowMemoryNotice(Texts::UpdatedNotice.Get() + Labels);
         State.bNotify = false;
-        FinishMemoryPackSync(Ui(Texts::Installing) + Labels);
+        FinishMemoryPackSync(Texts::Installing.Get() + Labels);
     }
 
     void InstallDownloadedPack(const FKIVMemoryPack& Pack, const FString& File)
@@ -244,7 +233,7 @@ namespace
         KIVEditor::InstallMemoryPack(File, Pack.Sha256, Error);
         if (!Error.empty())
         {
-            FinishMemoryPackSync(Str::Printf(Ui(Texts::NotInstalled).c_str(), Pack.Label.c_str(), Error.c_str()));
+            FinishMemoryPackSync(Str::Printf(Texts::NotInstalled.Get().c_str(), Pack.Label.c_str(), Error.c_str()));
             return;
         }
         Updater().Installed.push_back(Pack.Label);
@@ -270,7 +259,7 @@ namespace
     {
         const FString Part = Target + ".part";
         const int32 Status = Response ? Response->GetResponseCode() : 0;
-        const FString InterruptedText = Str::Printf(Ui(Texts::Interrupted).c_str(), Pack.Label.c_str(), Status);
+        const FString InterruptedText = Str::Printf(Texts::Interrupted.Get().c_str(), Pack.Label.c_str(), Status);
         if (!bConnected)
         {
             FinishMemoryPackSync(InterruptedText);
@@ -291,13 +280,13 @@ namespace
         if (!MatchesIndex(Part, Pack))
         {
             IFileManager::Get().Delete(Part);
-            FinishMemoryPackSync(Str::Printf(Ui(Texts::Refused).c_str(), Pack.Label.c_str()));
+            FinishMemoryPackSync(Str::Printf(Texts::Refused.Get().c_str(), Pack.Label.c_str()));
             return;
         }
         IFileManager::Get().Delete(Target, false, false, true);
         if (!IFileManager::Get().Move(Target, Part, true))
         {
-            FinishMemoryPackSync(Ui(Texts::CannotRename) + Part);
+            FinishMemoryPackSync(Texts::CannotRename.Get() + Part);
             return;
         }
         InstallDownloadedPack(Pack, Target);
@@ -332,7 +321,7 @@ namespace
         }
         if (!HasDiskSpaceFor(Pack.Size - Offset))
         {
-            FinishMemoryPackSync(Str::Printf(Ui(Texts::NoDiskSpace).c_str(), Pack.Label.c_str(),
+            FinishMemoryPackSync(Str::Printf(Texts::NoDiskSpace.Get().c_str(), Pack.Label.c_str(),
                                              static_cast<double>(Pack.Size) * DiskFactor / 1e9));
             return;
         }
@@ -340,7 +329,7 @@ namespace
         TSharedPtr<FArchive> Writer(IFileManager::Get().CreateFileWriter(Part, Offset > 0 ? FILEWRITE_Append : FILEWRITE_None));
         if (!Writer)
         {
-            FinishMemoryPackSync(Ui(Texts::CannotWrite) + Part);
+            FinishMemoryPackSync(Texts::CannotWrite.Get() + Part);
             return;
         }
         TSharedPtr<FJsonObject> Body = MakeShared<FJsonObject>();
@@ -362,7 +351,7 @@ namespace
                     HandleMemoryPackDownload(Pack, Target, Offset, Response, bConnected);
                 }
             });
-        Updater().Status = Str::Printf(Ui(Texts::Downloading).c_str(), Pack.Label.c_str(), static_cast<double>(Pack.Size) / 1e6);
+        Updater().Status = Str::Printf(Texts::Downloading.Get().c_str(), Pack.Label.c_str(), static_cast<double>(Pack.Size) / 1e6);
         Request->ProcessRequest();
     }
 
@@ -371,29 +360,29 @@ namespace
         const int32 Status = Response ? Response->GetResponseCode() : 0;
         if (!bConnected || !Response)
         {
-            FinishMemoryPackSync(Ui(Texts::NotReachable));
+            FinishMemoryPackSync(Texts::NotReachable.Get());
             return;
         }
         if (Status == 404)
         {
-            FinishMemoryPackSync(Ui(Texts::NoPacks));
+            FinishMemoryPackSync(Texts::NoPacks.Get());
             return;
         }
         const TSharedPtr<FJsonObject> Answer = Status == 200 ? KIVEditor::ParseJsonObject(Response->GetContentAsString()) : nullptr;
         if (!Answer)
         {
-            FinishMemoryPackSync(Str::Printf(Ui(Texts::ServiceError).c_str(), Status));
+            FinishMemoryPackSync(Str::Printf(Texts::ServiceError.Get().c_str(), Status));
             return;
         }
         bool bUpToDate = false;
         if (Answer->TryGetBoolField("upToDate", bUpToDate) && bUpToDate)
         {
-            FinishMemoryPackSync(Ui(Texts::UpToDate));
+            FinishMemoryPackSync(Texts::UpToDate.Get());
             return;
         }
         if (!VerifyMemoryIndex(Answer))
         {
-            FinishMemoryPackSync(Ui(Texts::NotSigned));
+            FinishMemoryPackSync(Texts::NotSigned.Get());
             return;
         }
         ContinueMemoryPackQueue();
@@ -407,7 +396,7 @@ namespace KIVEditor
         FUpdater& State = Updater();
         if (bNotify)
         {
-            ShowMemoryNotice(Ui(Texts::CheckingNotice));
+            ShowMemoryNotice(Texts::CheckingNotice.Get());
             State.bNotify = true;
         }
         if (State.bBusy)
@@ -433,7 +422,7 @@ namespace KIVEditor
                     HandleMemoryIndexResponse(Response, bConnected);
                 }
             });
-        State.Status = Ui(Texts::Checking);
+        State.Status = Texts::Checking.Get();
         Request->ProcessRequest();
         return State.Status;
     }
