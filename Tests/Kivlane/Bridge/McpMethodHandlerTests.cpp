@@ -181,9 +181,6 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
     };
     const FCase Cases[] = {
         {"kiv_agent", {}, "agent", "-", "sub-agent tools"},
-        {"kiv_guide", {}, "guide", "-", "project knowledge tools"},
-        {"kiv_memory", Inspector(), "memory", "-", "project knowledge tools"},
-        {"kiv_skill", {}, "skill", "-", "project knowledge tools"},
         {"kiv_pie_scene", {}, "pie", "-", "Play In Editor tools"},
         {"KIV_PIE_SCENE", {}, "pie", "-", "Play In Editor tools"},
         // Edge rows: only six PIE tools answer later; kiv_pie_status and kiv_pie_control belong to the
@@ -225,6 +222,10 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
                   "Pass symbol (an identifier such as SetTimer or UGameplayStatics::SpawnSoundAtLocation) or keywords "
                   "(words to find together)");
     }
+    // The project knowledge tools answer for themselves; here only their routes.
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_guide"), "guide");
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_memory"), "memory");
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_skill"), "skill");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_library_search"), "dispatcher");
     EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_library_search"), "library");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_blueprint_edit"), "dispatcher");

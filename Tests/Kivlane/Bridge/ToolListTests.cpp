@@ -77,6 +77,8 @@ namespace
 
     const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect", "kiv_library_projects",
                                             "kiv_library_search", "kiv_library_read"};
+    // The guide family follows the core tools.
+    const TArray<FString> GuideTools = {"kiv_guide", "kiv_memory"};
     const TArray<FString> ContextTools = {"kiv_editor_context", "kiv_output_log"};
     const TArray<FString> KnowledgeTools = {"kiv_code_examples"};
 }
@@ -107,7 +109,7 @@ protected:
 TEST_F(FKivlaneBridgeToolList, CoreEntriesInOrderAndNoControlTool)
 {
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    EXPECT_EQ(Names(Tools), Joined(Joined(Joined(AssetList, CoreList), ContextTools), KnowledgeTools));
+    EXPECT_EQ(Names(Tools), Joined(Joined(Joined(Joined(AssetList, CoreList), GuideTools), ContextTools), KnowledgeTools));
     for (const TSharedPtr<FJsonValue>& Tool : Tools)
     {
         const TSharedPtr<FJsonObject> Item = Tool->AsObject();
@@ -129,7 +131,7 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 {
     RegisterEngineTools();
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    const TArray<FString> Expected = Joined(Joined(Joined(Joined(AssetList, CoreList), ContextTools), KnowledgeTools),
+    const TArray<FString> Expected = Joined(Joined(Joined(Joined(Joined(AssetList, CoreList), GuideTools), ContextTools), KnowledgeTools),
                                             {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
     EXPECT_EQ(Names(Tools), Expected);
     EXPECT_EQ(Json::WriteCondensed(Entry(Tools, "list_toolsets")),
@@ -146,8 +148,8 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
     const FJsonArray ReadOnly = KIVEditor::BuildReadOnlyToolList();
     EXPECT_EQ(Names(ReadOnly), Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                                         "kiv_python_validate", "kiv_index_search", "kiv_editor_context",
-                                                        "kiv_output_log", "kiv_code_examples", "list_toolsets",
-                                                        "describe_toolset"}));
+                                                        "kiv_output_log", "kiv_code_examples", "kiv_guide",
+                                                        "kiv_memory", "list_toolsets", "describe_toolset"}));
 }
 
 TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
@@ -156,13 +158,14 @@ TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
     EnableProtectedMode();
     EXPECT_EQ(Names(KIVEditor::BuildToolList()),
               Joined(AssetList, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
-                                 "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
-                                 "kiv_code_examples"}));
+                                 "kiv_python_validate", "kiv_index_search", "kiv_guide", "kiv_memory",
+                                 "kiv_editor_context", "kiv_output_log", "kiv_code_examples"}));
     // The Inspector still lists the toolset listings; calling them is refused in protected mode.
     EXPECT_EQ(Names(KIVEditor::BuildReadOnlyToolList()),
               Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                       "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
-                                      "kiv_code_examples", "list_toolsets", "describe_toolset"}));
+                                      "kiv_code_examples", "kiv_guide", "kiv_memory", "list_toolsets",
+                                      "describe_toolset"}));
 }
 
 TEST(KivlaneBridgeReadOnly, ReadOnlyToolTable)
