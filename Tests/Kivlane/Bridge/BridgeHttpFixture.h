@@ -7,6 +7,7 @@
 #include "Bridge/KIVBridgeServer.h"
 #include "Bridge/KIVPaths.h"
 #include "Core/Async/TaskGraph.h"
+#include "Core/Hooks/Hooks.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Modules/ModuleManager.h"
 #include "Core/Ticker/EngineLoop.h"
