@@ -214,6 +214,30 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
                   FString(Case.Tool) + " is not available in this build of Kivlane (" + Case.Family + ").")
             << Case.Tool;
     }
+    // The knowledge tools answer for themselves; kiv_memory learns which endpoint the call came on.
+    struct FKnowledgeCase
+    {
+        const char* Tool;
+        FKIVMcpEndpoint Endpoint;
+        const char* Arguments;
+        const char* Route;
+        const char* Text;
+    };
+    const FKnowledgeCase Knowledge[] = {
+        {"kiv_guide", {}, "{\"name\": \"Not Valid\"}", "guide", "Invalid guide name."},
+        {"kiv_memory", Inspector(), "{\"operation\": \"append\", \"text\": \"x\"}", "memory",
+         "Ask and Plan can only read memory."},
+        {"KIV_SKILL", {}, "{}", "skill",
+         "This Unreal version has no Editor Services skill packs (they need Unreal 5.8 or later). Use kiv_guide and the "
+         "kiv_* tools."},
+    };
+    for (const FKnowledgeCase& Case : Knowledge)
+    {
+        EXPECT_STREQ(KIVEditor::BridgeRouteOf(Case.Tool), Case.Route) << Case.Tool;
+        const FAnswer Answer = Handle(ToolCall("1", Case.Tool, Case.Arguments), Case.Endpoint);
+        EXPECT_EQ(Answer.Calls, 1) << Case.Tool;
+        EXPECT_EQ(Answer.ToolText(), Case.Text) << Case.Tool;
+    }
     // The code examples answer for themselves on both endpoints: without arguments, their refusal.
     for (const FKIVMcpEndpoint& Endpoint : {FKIVMcpEndpoint{}, Inspector()})
     {
@@ -222,10 +246,6 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
                   "Pass symbol (an identifier such as SetTimer or UGameplayStatics::SpawnSoundAtLocation) or keywords "
                   "(words to find together)");
     }
-    // The project knowledge tools answer for themselves; here only their routes.
-    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_guide"), "guide");
-    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_memory"), "memory");
-    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_skill"), "skill");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_library_search"), "dispatcher");
     EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_library_search"), "library");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_blueprint_edit"), "dispatcher");

@@ -3,6 +3,7 @@
 #include "PythonBridgeTest.h"
 
 #include "Core/Logging/LogCapture.h"
+#include "Core/Modules/ModuleManager.h"
 #include "Editor/MCP/ToolsetRegistry.h"
 #include "KivlaneEditorModule.h"
 #include "KivlaneSkills.h"
@@ -36,6 +37,7 @@ TEST_F(KivlaneBridgePluginInitScript, RegistersTheExportedSkillPacks)
 
     // A skill of the plug-in's folder reaches the agent-skill system with its description; its reference
     // docs and loose files do not make skills.
+    ASSERT_NE(FModuleManager::Get().LoadModule(UToolsetRegistry::ModuleName), nullptr);
     WriteFile(ProjectPath("Plugins/Kivlane/Content/Skills/kiv-test-alpha/SKILL.md"), "# Alpha\nDescription:  Alpha things \n");
     WriteFile(ProjectPath("Plugins/Kivlane/Content/Skills/kiv-test-alpha/references/more.md"), "more");
     WriteFile(ProjectPath("Plugins/Kivlane/Content/Skills/loose.md"), "loose");

@@ -35,7 +35,7 @@ namespace
         FJsonArray Entries;
         for (size_t Index = 0; Index < Count; ++Index)
         {
-            Entries.push_back(MakeShared<FJsonValueString>("unreal.EditorAssetLibrary"));
+            Entries.push_back(MakeShared<FJsonValueString>("unreal.log"));
         }
         return Entries;
     }

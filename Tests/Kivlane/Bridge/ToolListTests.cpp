@@ -77,10 +77,10 @@ namespace
 
     const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect", "kiv_library_projects",
                                             "kiv_library_search", "kiv_library_read"};
-    // The guide family follows the core tools.
-    const TArray<FString> GuideTools = {"kiv_guide", "kiv_memory"};
     const TArray<FString> ContextTools = {"kiv_editor_context", "kiv_output_log"};
     const TArray<FString> KnowledgeTools = {"kiv_code_examples"};
+    // kiv_skill joins them only while a skill exists.
+    const TArray<FString> GuideTools = {"kiv_guide", "kiv_memory"};
 }
 
 class FKivlaneBridgeToolList : public FBridgeHttpTest
@@ -148,8 +148,12 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
     const FJsonArray ReadOnly = KIVEditor::BuildReadOnlyToolList();
     EXPECT_EQ(Names(ReadOnly), Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                                         "kiv_python_validate", "kiv_index_search", "kiv_editor_context",
-                                                        "kiv_output_log", "kiv_code_examples", "kiv_guide",
-                                                        "kiv_memory", "list_toolsets", "describe_toolset"}));
+                                                        "kiv_output_log", "kiv_code_examples", "kiv_guide", "kiv_memory",
+                                                        "list_toolsets", "describe_toolset"}));
+    // The read-only endpoint's kiv_memory offers only list and read.
+    EXPECT_EQ(Json::WriteCondensed(Entry(ReadOnly, "kiv_memory")->GetObjectField("inputSchema")->GetObjectField("properties")
+                                       ->GetObjectField("operation")),
+              "{\"type\":\"string\",\"enum\":[\"list\",\"read\"],\"description\":\"What to do.\"}");
 }
 
 TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
@@ -158,14 +162,13 @@ TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
     EnableProtectedMode();
     EXPECT_EQ(Names(KIVEditor::BuildToolList()),
               Joined(AssetList, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
-                                 "kiv_python_validate", "kiv_index_search", "kiv_guide", "kiv_memory",
-                                 "kiv_editor_context", "kiv_output_log", "kiv_code_examples"}));
+                                 "kiv_python_validate", "kiv_index_search", "kiv_guide", "kiv_memory", "kiv_editor_context",
+                                 "kiv_output_log", "kiv_code_examples"}));
     // The Inspector still lists the toolset listings; calling them is refused in protected mode.
     EXPECT_EQ(Names(KIVEditor::BuildReadOnlyToolList()),
               Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                       "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
-                                      "kiv_code_examples", "kiv_guide", "kiv_memory", "list_toolsets",
-                                      "describe_toolset"}));
+                                      "kiv_code_examples", "kiv_guide", "kiv_memory", "list_toolsets", "describe_toolset"}));
 }
 
 TEST(KivlaneBridgeReadOnly, ReadOnlyToolTable)

@@ -81,7 +81,7 @@ TEST_F(KivlaneCodingBridge, RequestsReachThePackageUnchanged)
     EXPECT_EQ(Requests[1]->GetArrayField("requiredApis").size(), 2u);
 
     // The record keeps the last 16,000 characters of a longer text.
-    const FString Long = FString(4000, 'a') + Str::Printf("%s", FString(15999, 'b').c_str()) + "\u00E9";
+    const FString Long = FString(4000, 'a') + FString(15999, 'b') + "\u00E9";
     KIVCoding::RecordOutcome(Code, false, Long);
     EXPECT_EQ(Keys(Requests[2]), "operation,code,success,error");
     EXPECT_EQ(Requests[2]->GetStringField("operation"), "record");

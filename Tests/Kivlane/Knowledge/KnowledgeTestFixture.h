@@ -9,21 +9,19 @@
 #include "Core/Modules/PluginManager.h"
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/TempFolder.h"
-#include "Core/Ticker/EngineLoop.h"
 #include "Core/Time/Clock.h"
 #include "FakePublisher.h"
 #include "Knowledge/KIVGuideTool.h"
 #include "Knowledge/KIVLive.h"
 #include "Knowledge/KIVSkillStore.h"
+#include "Support/FramePump.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <thread>
 
 class FKnowledgeTest : public testing::Test
 {
@@ -102,20 +100,9 @@ protected:
         return FString(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
     }
 
-    // Frames of the real clock until Done says so or the time is up (real seconds).
     static bool PumpUntil(const std::function<bool()>& Done, double Seconds = 20.0)
     {
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-        while (!Done())
-        {
-            if (std::chrono::steady_clock::now() > Deadline)
-            {
-                return false;
-            }
-            FEngineLoop::Get().Tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return KivTest::PumpUntil(Done, Seconds);
     }
 
     // One refresh to its end: true when a bundle was applied.

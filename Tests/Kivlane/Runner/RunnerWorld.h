@@ -14,6 +14,7 @@
 #include "Core/TempFolder.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "RunnerTestSupport.h"
+#include "Support/FramePump.h"
 
 #include <gtest/gtest.h>
 
@@ -124,17 +125,7 @@ namespace KIVRunnerTest
         // Frames of the real clock until Done says so or the time is up (real seconds).
         static bool PumpUntil(const std::function<bool()>& Done, double Seconds = 20.0)
         {
-            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-            while (!Done())
-            {
-                if (std::chrono::steady_clock::now() > Deadline)
-                {
-                    return false;
-                }
-                FEngineLoop::Get().Tick();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            return true;
+            return KivTest::PumpUntil(Done, Seconds);
         }
     };
 }

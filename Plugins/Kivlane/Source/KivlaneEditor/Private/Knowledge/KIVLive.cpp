@@ -2,7 +2,6 @@
 
 #include "Bridge/KIVPaths.h"
 #include "Core/Json/JsonObject.h"
-#include "Core/Json/JsonSerializer.h"
 #include "Core/Text/CaseInsensitive.h"
 #include "Core/Text/Str.h"
 #include "Core/Ticker/Ticker.h"
