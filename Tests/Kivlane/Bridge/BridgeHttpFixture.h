@@ -7,12 +7,14 @@
 #include "Bridge/KIVBridgeServer.h"
 #include "Bridge/KIVPaths.h"
 #include "Core/Async/TaskGraph.h"
+#include "Core/Hooks/Hooks.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Modules/ModuleManager.h"
 #include "Core/Ticker/EngineLoop.h"
 #include "Core/Time/Clock.h"
 #include "Editor/Engine/EditorStartup.h"
 #include "Editor/MCP/ModelContextProtocolModule.h"
+#include "Knowledge/KIVGuideTool.h"
 #include "Net/HttpServer/HttpServerModule.h"
 
 #include <httplib.h>
@@ -95,6 +97,9 @@ protected:
 
     void StartBridge()
     {
+        // The bridge prefetches the guide list when it starts; these tests count frames on the manual
+        // clock, so no guide request may be in flight: an address the guide tool never asks.
+        StandIn::Hooks::Get<FKIVGuideServiceHooks>().BaseUrl = "http://guides.invalid";
         Bridge = MakeUnique<FKIVBridgeServer>();
         Bridge->Start();
         ASSERT_TRUE(Bridge->IsRunning());

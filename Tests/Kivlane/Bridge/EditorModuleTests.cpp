@@ -11,6 +11,8 @@
 #include "Editor/Engine/UnrealEdMisc.h"
 #include "Editor/MCP/ModelContextProtocolSettings.h"
 #include "KivlaneEditorModule.h"
+#include "Knowledge/KIVMemoryPacks.h"
+#include "Net/HttpClient/HttpClientHooks.h"
 #include "Process/ProcessTable.h"
 #include "UI/Application/SlateApplication.h"
 #include "UI/Framework/Notifications/NotificationManager.h"
@@ -77,10 +79,23 @@ TEST_F(FKivlaneEditorModuleTest, TheModuleAndItsConsoleCommandAreRegisteredAtLoa
 {
     EXPECT_TRUE(FModuleManager::Get().ModuleExists("KivlaneEditor"));
     EXPECT_NE(IConsoleManager::Get().FindConsoleObject("KIV.SyncMemory"), nullptr);
+    // The check starts at once; its request never leaves this machine.
+    StandIn::Hooks::Get<FHttpClientHooks>().CannotStart = [](const FString&) { return true; };
+    const FString SavedLibrary = FPlatformMisc::GetEnvironmentVariable("KIVLANE_LIBRARY");
+    FPlatformMisc::SetEnvironmentVar("KIVLANE_LIBRARY", (Root + "/Library").c_str());
     FLogCapture Log;
     FStringOutputDevice Output;
     EXPECT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput("KIV.SyncMemory", Output, nullptr));
-    EXPECT_EQ(Log.Count("Kivlane: memory packs: memory packs are not available in this build", "LogKivlane"), 1);
+    EXPECT_EQ(Log.Count("Kivlane: memory packs: checking", "LogKivlane"), 1);
+    KIVEditor::ResetMemoryPacks();
+    if (SavedLibrary.empty())
+    {
+        FPlatformMisc::UnsetEnvironmentVar("KIVLANE_LIBRARY");
+    }
+    else
+    {
+        FPlatformMisc::SetEnvironmentVar("KIVLANE_LIBRARY", SavedLibrary.c_str());
+    }
 }
 
 TEST_F(FKivlaneEditorModuleTest, EditorStartServesAndShutDownStops)

@@ -181,9 +181,6 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
     };
     const FCase Cases[] = {
         {"kiv_agent", {}, "agent", "-", "sub-agent tools"},
-        {"kiv_guide", {}, "guide", "-", "project knowledge tools"},
-        {"kiv_memory", Inspector(), "memory", "-", "project knowledge tools"},
-        {"kiv_skill", {}, "skill", "-", "project knowledge tools"},
         {"kiv_pie_scene", {}, "pie", "-", "Play In Editor tools"},
         {"KIV_PIE_SCENE", {}, "pie", "-", "Play In Editor tools"},
         // Edge rows: only six PIE tools answer later; kiv_pie_status and kiv_pie_control belong to the
@@ -202,7 +199,6 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
         {"kiv_cpp_write", {}, "cpp", "-", "C++ agent tools"},
         {"kiv_cpp_inspect", Inspector(), "dispatcher", "cpp", "C++ agent tools"},
         {"kiv_enhanced_input", {}, "dispatcher", "data", "data tools"},
-        {"kiv_library_search", {}, "dispatcher", "library", "project knowledge tools"},
     };
     for (const FCase& Case : Cases)
     {
@@ -218,6 +214,30 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
                   FString(Case.Tool) + " is not available in this build of Kivlane (" + Case.Family + ").")
             << Case.Tool;
     }
+    // The knowledge tools answer for themselves; kiv_memory learns which endpoint the call came on.
+    struct FKnowledgeCase
+    {
+        const char* Tool;
+        FKIVMcpEndpoint Endpoint;
+        const char* Arguments;
+        const char* Route;
+        const char* Text;
+    };
+    const FKnowledgeCase Knowledge[] = {
+        {"kiv_guide", {}, "{\"name\": \"Not Valid\"}", "guide", "Invalid guide name."},
+        {"kiv_memory", Inspector(), "{\"operation\": \"append\", \"text\": \"x\"}", "memory",
+         "Ask and Plan can only read memory."},
+        {"KIV_SKILL", {}, "{}", "skill",
+         "This Unreal version has no Editor Services skill packs (they need Unreal 5.8 or later). Use kiv_guide and the "
+         "kiv_* tools."},
+    };
+    for (const FKnowledgeCase& Case : Knowledge)
+    {
+        EXPECT_STREQ(KIVEditor::BridgeRouteOf(Case.Tool), Case.Route) << Case.Tool;
+        const FAnswer Answer = Handle(ToolCall("1", Case.Tool, Case.Arguments), Case.Endpoint);
+        EXPECT_EQ(Answer.Calls, 1) << Case.Tool;
+        EXPECT_EQ(Answer.ToolText(), Case.Text) << Case.Tool;
+    }
     // The code examples answer for themselves on both endpoints: without arguments, their refusal.
     for (const FKIVMcpEndpoint& Endpoint : {FKIVMcpEndpoint{}, Inspector()})
     {
@@ -226,6 +246,8 @@ TEST_F(FKivlaneBridgeMethods, ToolCallsReachTheirFamilies)
                   "Pass symbol (an identifier such as SetTimer or UGameplayStatics::SpawnSoundAtLocation) or keywords "
                   "(words to find together)");
     }
+    EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_library_search"), "dispatcher");
+    EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_library_search"), "library");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_blueprint_edit"), "dispatcher");
     EXPECT_STREQ(KIVEditor::DispatchRowOf("kiv_blueprint_edit"), "blueprint_edit");
     EXPECT_STREQ(KIVEditor::BridgeRouteOf("kiv_asset_save"), "dispatcher");

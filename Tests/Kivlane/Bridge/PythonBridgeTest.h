@@ -9,6 +9,7 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Modules/ModuleManager.h"
 #include "Python/IPythonScriptPlugin.h"
+#include "Support/CodingPackage.h"
 
 #include <cstdlib>
 #include <functional>
@@ -20,6 +21,7 @@ protected:
     {
         FBridgeTest::SetUp();
         ASSERT_NE(FModuleManager::LoadModulePtr<IPythonScriptPlugin>(IPythonScriptPlugin::ModuleName), nullptr);
+        ASSERT_TRUE(KivTest::UseCodingPackage());
     }
 
     static FString Text(const FKIVToolResult& Result)

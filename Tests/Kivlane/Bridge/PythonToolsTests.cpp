@@ -35,7 +35,7 @@ namespace
         FJsonArray Entries;
         for (size_t Index = 0; Index < Count; ++Index)
         {
-            Entries.push_back(MakeShared<FJsonValueString>("unreal.EditorAssetLibrary"));
+            Entries.push_back(MakeShared<FJsonValueString>("unreal.log"));
         }
         return Entries;
     }
@@ -53,10 +53,10 @@ namespace
     // The command result is the whole output when no log entry comes with it.
     void AnswerWith(const FString& Result)
     {
-        StandIn::Hooks::Get<FPythonHooks>().ScriptedCommand = [Result](FPythonCommandEx& Command) {
+        KivTest::ScriptPython([Result](FPythonCommandEx& Command) {
             Command.CommandResult = Result;
             return true;
-        };
+        });
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(KivlaneBridgePythonTools, LongOutputKeepsHeadAndTail)
     EXPECT_EQ(Marker.size(), 19u);
 }
 
-// Nothing ran, so there is no outcome to keep: the answer says so instead of recording a failure.
+// Without an interpreter the check itself cannot run: the answer says so and nothing runs or is recorded.
 TEST_F(KivlaneBridgePythonTools, MissingInterpreterAnswersThatNothingRan)
 {
     StandIn::Hooks::Get<FPythonHooks>().bInterpreterNotReady = true;
@@ -178,15 +178,14 @@ TEST_F(KivlaneBridgePythonTools, MissingInterpreterAnswersThatNothingRan)
     ASSERT_TRUE(Answer);
     EXPECT_FALSE(Answer->GetBoolField("success"));
     EXPECT_FALSE(Answer->GetBoolField("executed"));
-    EXPECT_EQ(Answer->GetStringField("error_message"),
-              "Python execution requires an initialized interpreter on the editor game thread.");
+    EXPECT_EQ(Answer->GetStringField("error_code"), "PYTHON_PREFLIGHT_UNAVAILABLE");
     EXPECT_FALSE(Answer->HasField("output"));
 }
 
 TEST_F(KivlaneBridgePythonTools, NativeFaultAnswersRestartRequiredAndLatches)
 {
     InDisposableProcess([this] {
-        StandIn::Hooks::Get<FPythonHooks>().NativeFaultOnNextRun = 0xC0000005u;
+        KivTest::FaultOnNextScript(0xC0000005u);
         const FKIVToolResult Faulted = Run("print('faulting')");
         EXPECT_TRUE(IsError(Faulted));
         const TSharedPtr<FJsonObject> Answer = Verdict(Faulted);

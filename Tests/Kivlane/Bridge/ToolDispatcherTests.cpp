@@ -44,7 +44,6 @@ TEST_F(FKivlaneBridgeDispatch, NamesReachTheirFamilyInRoutingOrder)
         const char* Family;
     };
     const FCase Cases[] = {
-        {"kiv_library_search", "project knowledge tools"},
         {"kiv_verify_level", "Play In Editor tools"},
         {"kiv_pie_scene", "Play In Editor tools"},
         {"kiv_pie_status", "Play In Editor tools"},

@@ -6,7 +6,10 @@
 #include "Core/Files/FileHooks.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Logging/OutputDevice.h"
+#include "Core/Modules/ModuleManager.h"
 #include "Objects/UObject/ObjectSystemFlags.h"
+#include "Python/IPythonScriptPlugin.h"
+#include "Support/CodingPackage.h"
 
 using namespace KIVBridgeTest;
 
@@ -70,6 +73,8 @@ TEST_F(FKivlaneBridgeExecutor, ProtectedModeRefusesUnrestrictedExecution)
     EXPECT_EQ(Text(Call("kiv_python", "{\"code\": \"print(1)\"}")), ProtectedRefusal);
     EXPECT_EQ(Text(Call("KIV_CONSOLE", "{\"command\": \"help\"}")), ProtectedRefusal);
     // Checking a script is not executing it.
+    ASSERT_NE(FModuleManager::LoadModulePtr<IPythonScriptPlugin>(IPythonScriptPlugin::ModuleName), nullptr);
+    ASSERT_TRUE(KivTest::UseCodingPackage());
     const FKIVToolResult Checked = Call("kiv_python_validate", "{\"code\": \"print(1)\"}");
     EXPECT_FALSE(Checked->GetBoolField("isError")) << Text(Checked);
     EXPECT_FALSE(Exists(RecordPath));

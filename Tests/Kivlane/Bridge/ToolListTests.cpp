@@ -57,11 +57,14 @@ namespace
         return nullptr;
     }
 
-    // The asset tools, offered first, then the core tools.
+    // The asset tools, offered first, then the library and the core tools.
     const TArray<FString> AssetList = {"kiv_asset_catalog", "kiv_asset_inspect", "kiv_asset_create",
                                        "kiv_asset_edit",    "kiv_asset_import",  "kiv_asset_save",
                                        "kiv_asset_enum",    "kiv_asset_struct",  "kiv_asset_table",
-                                       "kiv_asset_curve",   "kiv_asset_string_table", "kiv_asset_curve_table"};
+                                       "kiv_asset_curve",   "kiv_asset_string_table", "kiv_asset_curve_table",
+                                       // The library tools follow the asset tools.
+                                       "kiv_library_projects", "kiv_library_import", "kiv_library_search",
+                                       "kiv_library_read", "kiv_library_reuse", "kiv_library_skill"};
     const TArray<FString> CoreList = {"kiv_project_info", "kiv_assets_search",   "kiv_blueprint_inspect",
                                       "kiv_blueprint_edit", "kiv_python",        "kiv_python_validate",
                                       "kiv_console",      "kiv_index_search"};
@@ -72,9 +75,12 @@ namespace
         return First;
     }
 
-    const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect"};
+    const TArray<FString> ReadOnlyAssets = {"kiv_asset_catalog", "kiv_asset_inspect", "kiv_library_projects",
+                                            "kiv_library_search", "kiv_library_read"};
     const TArray<FString> ContextTools = {"kiv_editor_context", "kiv_output_log"};
     const TArray<FString> KnowledgeTools = {"kiv_code_examples"};
+    // kiv_skill joins them only while a skill exists.
+    const TArray<FString> GuideTools = {"kiv_guide", "kiv_memory"};
 }
 
 class FKivlaneBridgeToolList : public FBridgeHttpTest
@@ -103,7 +109,7 @@ protected:
 TEST_F(FKivlaneBridgeToolList, CoreEntriesInOrderAndNoControlTool)
 {
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    EXPECT_EQ(Names(Tools), Joined(Joined(Joined(AssetList, CoreList), ContextTools), KnowledgeTools));
+    EXPECT_EQ(Names(Tools), Joined(Joined(Joined(Joined(AssetList, CoreList), GuideTools), ContextTools), KnowledgeTools));
     for (const TSharedPtr<FJsonValue>& Tool : Tools)
     {
         const TSharedPtr<FJsonObject> Item = Tool->AsObject();
@@ -125,7 +131,7 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
 {
     RegisterEngineTools();
     const FJsonArray Tools = KIVEditor::BuildToolList();
-    const TArray<FString> Expected = Joined(Joined(Joined(Joined(AssetList, CoreList), ContextTools), KnowledgeTools),
+    const TArray<FString> Expected = Joined(Joined(Joined(Joined(Joined(AssetList, CoreList), GuideTools), ContextTools), KnowledgeTools),
                                             {"list_toolsets", "capture_image", "bare_array", "describe_toolset"});
     EXPECT_EQ(Names(Tools), Expected);
     EXPECT_EQ(Json::WriteCondensed(Entry(Tools, "list_toolsets")),
@@ -142,8 +148,12 @@ TEST_F(FKivlaneBridgeToolList, EngineToolsFollowAndStayObjectSchemas)
     const FJsonArray ReadOnly = KIVEditor::BuildReadOnlyToolList();
     EXPECT_EQ(Names(ReadOnly), Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                                         "kiv_python_validate", "kiv_index_search", "kiv_editor_context",
-                                                        "kiv_output_log", "kiv_code_examples", "list_toolsets",
-                                                        "describe_toolset"}));
+                                                        "kiv_output_log", "kiv_code_examples", "kiv_guide", "kiv_memory",
+                                                        "list_toolsets", "describe_toolset"}));
+    // The read-only endpoint's kiv_memory offers only list and read.
+    EXPECT_EQ(Json::WriteCondensed(Entry(ReadOnly, "kiv_memory")->GetObjectField("inputSchema")->GetObjectField("properties")
+                                       ->GetObjectField("operation")),
+              "{\"type\":\"string\",\"enum\":[\"list\",\"read\"],\"description\":\"What to do.\"}");
 }
 
 TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
@@ -152,13 +162,13 @@ TEST_F(FKivlaneBridgeToolList, ProtectedModeDropsUnrestrictedExecution)
     EnableProtectedMode();
     EXPECT_EQ(Names(KIVEditor::BuildToolList()),
               Joined(AssetList, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect", "kiv_blueprint_edit",
-                                 "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
-                                 "kiv_code_examples"}));
+                                 "kiv_python_validate", "kiv_index_search", "kiv_guide", "kiv_memory", "kiv_editor_context",
+                                 "kiv_output_log", "kiv_code_examples"}));
     // The Inspector still lists the toolset listings; calling them is refused in protected mode.
     EXPECT_EQ(Names(KIVEditor::BuildReadOnlyToolList()),
               Joined(ReadOnlyAssets, {"kiv_project_info", "kiv_assets_search", "kiv_blueprint_inspect",
                                       "kiv_python_validate", "kiv_index_search", "kiv_editor_context", "kiv_output_log",
-                                      "kiv_code_examples", "list_toolsets", "describe_toolset"}));
+                                      "kiv_code_examples", "kiv_guide", "kiv_memory", "list_toolsets", "describe_toolset"}));
 }
 
 TEST(KivlaneBridgeReadOnly, ReadOnlyToolTable)

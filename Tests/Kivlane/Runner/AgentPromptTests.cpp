@@ -33,8 +33,8 @@ namespace
         "actual evidence. No modifications, console or Python execution. State unavailable information explicitly.";
     // Every request carries the memory rule; without a project library it says there is none.
     const char* const NoMemoryRule =
-        "\n\nKivlane Memory: no project library corpus and no memory pack is configured, so never claim that a solution "
-        "comes from Kivlane Memory.";
+        "\n\nKivlane Memory (Kivlane's private project library) has no corpus configured and no KIV memory pack "
+        "installed on this computer: do not claim that a solution comes from the library.";
     const char* const AgentTextStart = "This is AGENT: Kivlane has already connected the installed services before launching "
                                        "you. Do not ask the user to enable Unreal MCP or Blender";
 

@@ -88,6 +88,7 @@ namespace KIVRunnerTest
     {
     protected:
         std::filesystem::path TempDir;
+        FString SavedLibrary;
 
         void SetUp() override
         {
@@ -99,6 +100,9 @@ namespace KIVRunnerTest
             std::filesystem::create_directories(TempDir / "UserData");
             // Never the developer's own settings.
             FPlatformMisc::SetEnvironmentVar("KIVLANE_DATA", (TempDir / "UserData").c_str());
+            // Nor the developer's own project library.
+            SavedLibrary = FPlatformMisc::GetEnvironmentVariable("KIVLANE_LIBRARY");
+            FPlatformMisc::SetEnvironmentVar("KIVLANE_LIBRARY", (TempDir / "Library").c_str());
             FPaths::SetProjectFilePath(FString(ProjectDir) + "/KivSample.uproject");
             FClock::Get().SetManual();
             KIVEditor::SetUiLanguageOverride("en");
@@ -107,6 +111,14 @@ namespace KIVRunnerTest
         void TearDown() override
         {
             KIVEditor::SetUiLanguageOverride("");
+            if (SavedLibrary.empty())
+            {
+                FPlatformMisc::UnsetEnvironmentVar("KIVLANE_LIBRARY");
+            }
+            else
+            {
+                FPlatformMisc::SetEnvironmentVar("KIVLANE_LIBRARY", SavedLibrary.c_str());
+            }
             std::error_code Ignored;
             std::filesystem::remove_all(TempDir, Ignored);
         }

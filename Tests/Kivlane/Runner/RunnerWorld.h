@@ -14,6 +14,7 @@
 #include "Core/TempFolder.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "RunnerTestSupport.h"
+#include "Support/FramePump.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ namespace KIVRunnerTest
         static constexpr const char* IsolatedVariables[] = {"KIVLANE_DATA", "KIVLANE_STANDIN_KEYDIR", "USERPROFILE",
                                                             "NPM_CONFIG_PREFIX", "LOCALAPPDATA", "CLAUDE_CONFIG_DIR",
                                                             "PATH", "KIV_MCP_TOKEN", "KIV_GITHUB_TOKEN", "NOTION_TOKEN",
-                                                            "GEMINI_CLI_TRUST_WORKSPACE"};
+                                                            "GEMINI_CLI_TRUST_WORKSPACE", "KIVLANE_LIBRARY"};
         static constexpr const char* BridgeToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
         FTempFolder Temp;
@@ -124,17 +125,7 @@ namespace KIVRunnerTest
         // Frames of the real clock until Done says so or the time is up (real seconds).
         static bool PumpUntil(const std::function<bool()>& Done, double Seconds = 20.0)
         {
-            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-            while (!Done())
-            {
-                if (std::chrono::steady_clock::now() > Deadline)
-                {
-                    return false;
-                }
-                FEngineLoop::Get().Tick();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            return true;
+            return KivTest::PumpUntil(Done, Seconds);
         }
     };
 }

@@ -212,7 +212,7 @@ TEST(PythonExecutionRecord, OnlyARunLongerThanTheTimeoutIsSlow)
 TEST_F(FPythonExecutionTest, ANativeFaultLatchesAndRefusesWhatFollows)
 {
     InDisposableProcess([&] {
-        StandIn::Hooks::Get<FPythonHooks>().NativeFaultOnNextRun = 0xC0000005u;
+        KivTest::FaultOnNextScript(0xC0000005u);
         const TResult<KIV::FPythonExecutionResult> Faulted = Run("x = 1");
         EXPECT_EQ(Faulted.GetErrorCode(), "EDITOR_RESTART_REQUIRED");
         EXPECT_TRUE(Str::StartsWith(Faulted.GetErrorMessage(), KIVSessionHealth::RestartMessage(), ESearchCase::CaseSensitive));

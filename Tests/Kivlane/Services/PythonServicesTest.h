@@ -7,6 +7,7 @@
 #include "Core/Modules/ModuleManager.h"
 #include "Editor/Engine/EditorStartup.h"
 #include "Python/IPythonScriptPlugin.h"
+#include "Support/CodingPackage.h"
 #include "Tools/PythonTools.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ protected:
     {
         FServicesTest::SetUp();
         ASSERT_NE(FModuleManager::LoadModulePtr<IPythonScriptPlugin>(IPythonScriptPlugin::ModuleName), nullptr);
+        ASSERT_TRUE(KivTest::UseCodingPackage());
         StandIn::Editor::StartEditor();
     }
 

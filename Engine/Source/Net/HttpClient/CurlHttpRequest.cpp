@@ -1,5 +1,6 @@
 #include "Net/HttpClient/CurlHttpRequest.h"
 
+#include "Core/Files/Archive.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/Clock.h"
@@ -7,6 +8,8 @@
 #include "Net/HttpClient/HttpClientHooks.h"
 #include "Net/HttpClient/HttpManager.h"
 #include "Net/HttpClient/HttpResponse.h"
+
+#include <cmath>
 
 namespace
 {
@@ -62,6 +65,24 @@ void FCurlHttpRequest::SetContent(TArray<uint8> InContent)
     if (IsConfigurable())
     {
         Content = std::move(InContent);
+    }
+}
+
+void FCurlHttpRequest::SetActivityTimeout(float Seconds)
+{
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (IsConfigurable())
+    {
+        ActivityTimeoutSeconds = Seconds;
+    }
+}
+
+void FCurlHttpRequest::SetResponseBodyReceiveStream(TSharedPtr<FArchive> Stream)
+{
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (IsConfigurable())
+    {
+        BodyStream = std::move(Stream);
     }
 }
 
@@ -131,6 +152,12 @@ bool FCurlHttpRequest::BeginTransfer(CURL* Easy)
     curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &FCurlHttpRequest::OnHeader);
     curl_easy_setopt(Easy, CURLOPT_HEADERDATA, this);
+    if (ActivityTimeoutSeconds > 0.0f)
+    {
+        // Below one byte per second for that long counts as no activity.
+        curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(ActivityTimeoutSeconds)));
+    }
 
     if (Verb == "GET")
     {
@@ -232,8 +259,14 @@ void FCurlHttpRequest::DeliverCompletion()
 
 size_t FCurlHttpRequest::OnBody(char* Data, size_t Size, size_t Count, void* Self)
 {
-    TArray<uint8>& Body = static_cast<FCurlHttpRequest*>(Self)->ReceivedBody;
-    Body.insert(Body.end(), Data, Data + Size * Count);
+    FCurlHttpRequest& Request = *static_cast<FCurlHttpRequest*>(Self);
+    if (Request.BodyStream)
+    {
+        Request.BodyStream->Serialize(Data, static_cast<int64>(Size * Count));
+        // Anything but the full count makes libcurl end the transfer with a write error.
+        return Request.BodyStream->IsError() ? 0 : Size * Count;
+    }
+    Request.ReceivedBody.insert(Request.ReceivedBody.end(), Data, Data + Size * Count);
     return Size * Count;
 }
 

@@ -24,6 +24,8 @@ public:
     void SetContent(TArray<uint8> InContent) override;
     void SetContentAsString(const FString& Text) override;
     void SetTimeout(float Seconds) override;
+    void SetActivityTimeout(float Seconds) override;
+    void SetResponseBodyReceiveStream(TSharedPtr<FArchive> Stream) override;
     void SetDelegateThreadPolicy(EHttpRequestDelegateThreadPolicy InPolicy) override;
     FHttpRequestCompleteDelegate& OnProcessRequestComplete() override { return CompleteDelegate; }
     bool ProcessRequest() override;
@@ -63,6 +65,8 @@ private:
     FHttpHeaderList Headers;
     TArray<uint8> Content;
     float TimeoutSeconds = 0.0f;
+    float ActivityTimeoutSeconds = 0.0f;
+    TSharedPtr<FArchive> BodyStream;
     EHttpRequestDelegateThreadPolicy Policy = EHttpRequestDelegateThreadPolicy::CompleteOnGameThread;
     double Deadline = -1.0;
 

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+class FArchive;
 class IHttpRequest;
 using FHttpRequestPtr = TSharedPtr<IHttpRequest>;
 
@@ -94,6 +95,11 @@ public:
     virtual void SetContentAsString(const FString& Text) = 0;
     // The whole request, measured on the engine clock; 0 = none.
     virtual void SetTimeout(float Seconds) = 0;
+    // The request fails when no byte arrives for this long (real seconds); 0 = no limit.
+    virtual void SetActivityTimeout(float Seconds) = 0;
+    // The answer's body goes into Stream as it arrives, on the HTTP thread, instead of the response's
+    // content; the caller closes the stream after the completion. A failed write ends the transfer.
+    virtual void SetResponseBodyReceiveStream(TSharedPtr<FArchive> Stream) = 0;
     virtual void SetDelegateThreadPolicy(EHttpRequestDelegateThreadPolicy Policy) = 0;
     virtual FHttpRequestCompleteDelegate& OnProcessRequestComplete() = 0;
 

@@ -137,6 +137,10 @@ void FFakeHttpServer::Serve(const httplib::Request& In, httplib::Response& Out)
         Out.set_header("Connection", "close");
         return;
     }
+    // A scripted answer goes out as scripted: cpp-httplib would otherwise cut the body to the request's
+    // Range itself (or answer 416), and the callers' own range handling could not be tested. The
+    // request object is the library's own non-const one, handed to us by const reference.
+    const_cast<httplib::Request&>(In).ranges.clear();
     Out.status = Answer.Status;
     for (const auto& [Name, Value] : Answer.Headers)
     {

@@ -4,7 +4,7 @@
 #include "Core/Console/ConsoleManager.h"
 #include "KIVEditorConstants.h"
 #include "KIVLog.h"
-#include "Placeholders/KIVModuleServices.h"
+#include "Knowledge/KIVMemoryPacks.h"
 
 namespace
 {
@@ -16,7 +16,7 @@ namespace
     FAutoConsoleCommand SyncMemoryCommand(
         "KIV.SyncMemory", "Checks for newly published Kivlane memory packs and installs them.",
         FConsoleCommandDelegate::CreateLambda([] {
-            UE_LOG(LogKivlane, Display, "Kivlane: memory packs: %s", KIVEditor::SyncMemoryPacks(true).c_str());
+            UE_LOG(LogKivlane, Display, "Kivlane: memory packs: %s", KIVEditor::CheckMemoryPacks(true).c_str());
         }));
 }
 

@@ -13,6 +13,8 @@
 #include "Core/Text/Text.h"
 #include "Editor/Engine/UnrealEdMisc.h"
 #include "Index/KIVIndexPass.h"
+#include "Knowledge/KIVLive.h"
+#include "Knowledge/KIVMemoryPacks.h"
 #include "Panel/KIVPanelRegistration.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Python/IPythonScriptPlugin.h"

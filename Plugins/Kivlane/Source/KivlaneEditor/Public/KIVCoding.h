@@ -1,16 +1,19 @@
 #pragma once
-// Project knowledge: the coding package's script check and its failure history, called before and
-// after every editor-Python run (kiv_python and the services module's Python bridge). Until the coding
-// package is built every script passes the check and no outcome is kept; a latched native fault is
-// still refused without entering Python.
+// Project knowledge: the coding instructions, and the bridge to the editor-Python package kiv_coding,
+// which checks a script before any Python entry point runs it (syntax, required APIs, failure history)
+// and keeps the outcome of every run. When the package cannot be reached the answer is a refusal that
+// says so; a latched native fault is refused without entering Python.
 #include "Core/CoreTypes.h"
 
 class FJsonObject;
 
 namespace KIVCoding
 {
-    // {success, executed, stage} and, on refusal, error_code and error_message.
+    // The fixed English coding instructions appended to agent instructions; begins with a space.
+    FString Instructions();
+    // The package's verdict: {success, executed, stage} and, on refusal, error_code, error_message and
+    // an optional recovery. Never null.
     TSharedPtr<FJsonObject> Preflight(const FString& Code, const TArray<FString>& RequiredApis, bool bForExecution);
-    // The recording's answer; an error_code member means the outcome was not recorded.
+    // The recording's answer; an error_code member means the outcome was not recorded. Never null.
     TSharedPtr<FJsonObject> RecordOutcome(const FString& Code, bool bSucceeded, const FString& Output);
 }

@@ -10,7 +10,7 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Modules/PluginManager.h"
 #include "Core/Text/Str.h"
-#include "Placeholders/KIVPlaceholders.h"
+#include "Runner/KIVConnectorEntries.h"
 
 #include <algorithm>
 

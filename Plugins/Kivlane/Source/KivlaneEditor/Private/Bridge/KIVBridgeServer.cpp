@@ -11,9 +11,10 @@
 #include "Core/Ticker/EngineLoop.h"
 #include "KIVLog.h"
 #include "KivlaneEditorModule.h"
+#include "Knowledge/KIVGuideTool.h"
+#include "Knowledge/KIVSkillStore.h"
 #include "Net/HttpServer/HttpServerModule.h"
 #include "Placeholders/KIVModuleServices.h"
-#include "Placeholders/KIVPlaceholders.h"
 #include "Placeholders/KIVToolFamilies.h"
 #include "UI/Framework/Notifications/NotificationManager.h"
 
@@ -161,7 +162,7 @@ bool FKIVBridgeServer::Serve()
                                                         [this](float) { return ResyncWiringTick(); });
     FString Ignored;
     KIVEditor::ControlEngineMcpServer("stop", 0, "/mcp", Ignored);
-    KIVEditor::WarmGuideCatalogue();
+    KIVEditor::PrefetchGuideList();
     UE_LOG(LogKivlane, Display, "Kivlane: bridge on %s (%d Epic tools, %d skills, protected %s)", Record.Url().c_str(),
            Record.bProtectedMode ? 0 : KIVEditor::EngineMcpToolCount(),
            static_cast<int32>(KIVEditor::ListSkillNames().size()), Record.bProtectedMode ? "on" : "off");

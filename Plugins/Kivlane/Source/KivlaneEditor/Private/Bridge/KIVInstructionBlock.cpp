@@ -5,7 +5,10 @@
 #include "Bridge/KIVPaths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
-#include "Placeholders/KIVPlaceholders.h"
+#include "KIVCoding.h"
+#include "Knowledge/KIVLive.h"
+#include "Knowledge/KIVSkillStore.h"
+#include "Runner/KIVConnectorEntries.h"
 
 namespace
 {

@@ -14,6 +14,9 @@
 #include "Core/Json/JsonSerializer.h"
 #include "Placeholders/KIVModuleServices.h"
 #include "Knowledge/KIVCodeExamples.h"
+#include "Knowledge/KIVGuideTool.h"
+#include "Knowledge/KIVMemoryTool.h"
+#include "Knowledge/KIVSkillStore.h"
 #include "Placeholders/KIVToolFamilies.h"
 
 namespace

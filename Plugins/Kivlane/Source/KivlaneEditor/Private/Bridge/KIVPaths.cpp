@@ -39,12 +39,7 @@ namespace
         {
             return Normalized(Override);
         }
-        FString AppData = FPlatformMisc::GetEnvironmentVariable("LOCALAPPDATA");
-        if (AppData.empty())
-        {
-            AppData = FPaths::UserDir();
-        }
-        return Normalized(FPaths::Combine(AppData, UserDataFolder));
+        return Normalized(FPaths::Combine(KIVEditor::LocalAppDataDir(), UserDataFolder));
     }
 
     // Writes the whole text and pushes it to the disk itself: a move of a file still in the cache
@@ -102,6 +97,12 @@ namespace KIVEditor
     FString ProjectDataDir(const FString& RelativePath)
     {
         return Append(FPaths::Combine(ProjectDirFull(), ProjectDataFolder), RelativePath);
+    }
+
+    FString LocalAppDataDir()
+    {
+        const FString AppData = FPlatformMisc::GetEnvironmentVariable("LOCALAPPDATA");
+        return AppData.empty() ? FPaths::UserDir() : AppData;
     }
 
     FString UserDataDir(const FString& RelativePath)

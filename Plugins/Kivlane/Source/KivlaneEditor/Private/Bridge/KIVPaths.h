@@ -14,6 +14,8 @@ namespace KIVEditor
     FString ProjectDirFull();
     // The project's ".kivlane" folder, or RelativePath inside it. Nothing here creates the folder.
     FString ProjectDataDir(const FString& RelativePath = FString());
+    // LOCALAPPDATA, else the engine's user folder: where the per-user Kivlane folders live.
+    FString LocalAppDataDir();
     // $KIVLANE_DATA itself when set, else "Kivlane" under the user's local application data.
     FString UserDataDir(const FString& RelativePath = FString());
     // Empty when the plug-in manager does not know the plug-in.

@@ -10,6 +10,8 @@ struct FKIVTrustHooks
 {
     // Hexadecimal Ed25519 public key that replaces the publisher's, so tests can sign their own texts.
     FString MakerPublicKeyHex;
+    // The publisher's services may be loopback http fakes (tests); otherwise only https is trusted.
+    bool bAllowLoopbackHttp = false;
 };
 
 namespace KIVEditor

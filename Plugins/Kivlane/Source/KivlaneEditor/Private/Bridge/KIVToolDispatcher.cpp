@@ -7,6 +7,7 @@
 #include "Core/Logging/LogMacros.h"
 #include "Index/KIVIndexSearch.h"
 #include "Knowledge/KIVCodeExamples.h"
+#include "Knowledge/KIVLibraryTools.h"
 #include "Placeholders/KIVToolFamilies.h"
 #include "Tools/KIVBlueprintEdit.h"
 #include "Tools/KIVBlueprintInspect.h"

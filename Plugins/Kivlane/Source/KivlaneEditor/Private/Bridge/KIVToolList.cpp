@@ -8,6 +8,8 @@
 #include "Context/KIVContextLogTools.h"
 #include "Core/Json/JsonObject.h"
 #include "Knowledge/KIVCodeExamples.h"
+#include "Knowledge/KIVGuideTool.h"
+#include "Knowledge/KIVLibraryTools.h"
 #include "Placeholders/KIVToolFamilies.h"
 
 #include <algorithm>
@@ -21,7 +23,7 @@ namespace
     // The families' own read-only tests, in the order they are asked.
     constexpr FNameTest FamilyReadOnlyTests[] = {
         KIVEditor::IsDataToolReadOnly,         KIVEditor::IsProductionToolReadOnly,
-        KIVEditor::IsGenerationToolReadOnly,   KIVEditor::IsLibraryToolReadOnly,
+        KIVEditor::IsGenerationToolReadOnly,   KIVEditor::IsReadOnlyLibraryTool,
         KIVEditor::IsEngineToolsetListingTool, KIVEditor::IsProjectMapToolName,
         KIVEditor::IsCodeExamplesToolName,     KIVEditor::IsCppToolReadOnly,
     };
@@ -91,7 +93,7 @@ namespace KIVEditor
         FJsonArray Tools;
         AppendAssetTools(Tools);
         AppendEditorStateTools(Tools);
-        AppendLibraryTools(Tools);
+        AppendLibraryToolDescriptors(Tools);
         KIVToolCatalogue::AppendFamily(Tools, CoreFamily);
         for (FAppend Append : FamilyAppends)
         {

@@ -1,13 +1,43 @@
 #include "Knowledge/KIVLiveService.h"
 
+#include "Bridge/KIVPaths.h"
+#include "Bridge/KIVTokens.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/Misc/App.h"
+#include "Net/HttpClient/HttpModule.h"
+#include "Core/Hooks/Hooks.h"
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
+#include "KIVLog.h"
+
+namespace
+{
+    constexpr const char* DefaultLiveServiceUrl = "https://live.kivlane.com";
+    constexpr const char* LoopbackPrefixes[] = {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:",
+                                                "http://localhost/"};
+
+    bool IsLoopbackHttp(const FString& Url)
+    {
+        for (const char* Prefix : LoopbackPrefixes)
+        {
+            if (Str::StartsWith(Url, Prefix) || Str::EqualsIgnoreCase(Url, Str::LeftChop(Prefix, 1)))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+}
 
 namespace KIVEditor
 {
-    namespace
+    bool IsTrustedServiceUrl(const FString& Url)
     {
-        constexpr const char* DefaultLiveServiceUrl = "https://live.kivlane.com";
+        if (Str::StartsWith(Url, "https://") && Url.size() > 8)
+        {
+            return true;
+        }
+        return StandIn::Hooks::Get<FKIVTrustHooks>().bAllowLoopbackHttp && IsLoopbackHttp(Url);
     }
 
     FString LiveServiceBaseUrl()
@@ -21,6 +51,26 @@ namespace KIVEditor
         {
             Url.pop_back();
         }
+        if (!IsTrustedServiceUrl(Url))
+        {
+            // Live content becomes every agent's instructions: never fetch it over an unprotected link.
+            UE_LOG(LogKivlane, Warning, "Kivlane: KIVLANE_LIVE_URL ignored: the live service must use https.");
+            return DefaultLiveServiceUrl;
+        }
         return Url;
+    }
+
+    TSharedRef<IHttpRequest> MakeLiveServiceRequest(const FString& Kind, const TSharedPtr<FJsonObject>& Body)
+    {
+        Body->SetStringField("plugin", PluginBuildVersion());
+        const FEngineVersion& Engine = FEngineVersion::Current();
+        Body->SetStringField("engine", Str::Printf("%d.%d", Engine.GetMajor(), Engine.GetMinor()));
+        TSharedRef<IHttpRequest> Request = FHttpModule::Get().CreateRequest();
+        Request->SetVerb("POST");
+        Request->SetURL(LiveServiceBaseUrl() + "/live/" + Kind);
+        Request->SetHeader("Content-Type", "application/json");
+        Request->SetHeader("User-Agent", "Kivlane/" + PluginBuildVersion());
+        Request->SetContentAsString(JsonToString(Body, false));
+        return Request;
     }
 }

@@ -5,6 +5,7 @@
 #include "Context/KIVEditorContext.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
+#include "Knowledge/KIVLive.h"
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"

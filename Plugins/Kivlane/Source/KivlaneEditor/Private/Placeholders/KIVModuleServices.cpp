@@ -1,26 +1,9 @@
 #include "Placeholders/KIVModuleServices.h"
 
-#include "Bridge/KIVSettings.h"
 #include "KIVLog.h"
 
 namespace KIVEditor
 {
-    FSimpleMulticastDelegate& OnLiveContentChanged()
-    {
-        static FSimpleMulticastDelegate Event;
-        return Event;
-    }
-    void StartLiveContent() {}
-    void StopLiveContent() {}
-    void StartMemoryPacks() {}
-    void StopMemoryPacks() {}
-    void WarmGuideCatalogue() {}
-    FString SyncMemoryPacks(bool)
-    {
-        return UiText("memory packs are not available in this build",
-                      "i pacchetti di memoria non sono disponibili in questa versione");
-    }
-
     void StartAutoLayout() {}
     void StopAutoLayout() {}
 

@@ -11,15 +11,6 @@
 namespace KIVEditor
 {
     // ---- Project knowledge ----
-    // Broadcast after a live-content pack was applied; never, in this build.
-    FSimpleMulticastDelegate& OnLiveContentChanged();
-    void StartLiveContent();
-    void StopLiveContent();
-    void StartMemoryPacks();
-    void StopMemoryPacks();
-    void WarmGuideCatalogue();
-    // The one-line status of a memory-pack check, in the interface language.
-    FString SyncMemoryPacks(bool bUserRequest);
 
     // ---- Blueprint graph tools ----
     void StartAutoLayout();

@@ -10,10 +10,6 @@
 
 namespace
 {
-    const char* const NoLibraryBlock =
-        "\n\nKivlane Memory: no project library corpus and no memory pack is configured, so never claim that a "
-        "solution comes from Kivlane Memory.";
-
     // Packages a user never saves by hand.
     bool IsUserPackage(const UPackage& Package)
     {
@@ -24,16 +20,6 @@ namespace
 
 namespace KIVEditor
 {
-    FString MemoryLibraryBlock()
-    {
-        return NoLibraryBlock;
-    }
-
-    bool HasMemoryLibrary()
-    {
-        return false;
-    }
-
     void PauseAutoLayout()
     {
     }

@@ -36,10 +36,6 @@ struct FKIVMainRunContext
 
 namespace KIVEditor
 {
-    // Project knowledge: the agent-instruction block about the project library.
-    FString MemoryLibraryBlock();
-    bool HasMemoryLibrary();
-
     // Blueprint graph tools: the tidy of the graphs an agent changed.
     void PauseAutoLayout();
     void RunAutoLayoutNow(int32& OutGraphs, int32& OutBlueprints);

@@ -4,16 +4,10 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
-#include "Placeholders/KIVPlaceholders.h"
 
 namespace
 {
-    const char* const BuiltInInstructions =
-        "Kivlane connects this Unreal project. Call kiv_guide with no name to list the senior game-development "
-        "guides, load kiv-unreal first, and read kiv_memory before working.";
-
     // The families an unavailable tool belongs to, named in its answer so the agent knows what is missing.
-    const char* const KnowledgeFamily = "project knowledge tools";
     const char* const GraphFamily = "Blueprint graph tools";
     const char* const ReviewFamily = "Blueprint review tools";
     const char* const AssetFamily = "data tools";
@@ -35,44 +29,6 @@ namespace KIVEditor
         return BuildToolErrorResult(
             Str::Printf("%s is not available in this build of Kivlane (%s).", ToolName.c_str(), Family));
     }
-
-    // ---- Project knowledge ----
-    FString ServerInstructions()
-    {
-        const FString Coding = KIVCoding::Instructions();
-        return Coding.empty() ? FString(BuiltInInstructions) : FString(BuiltInInstructions) + "\n\n" + Coding;
-    }
-    bool IsGuideToolName(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_guide", "kiv_memory", "kiv_skill"});
-    }
-    void ExecuteGuideTool(const TSharedPtr<FJsonObject>&, FKIVToolCompletion Completion)
-    {
-        Completion(UnavailableToolResult("kiv_guide", KnowledgeFamily));
-    }
-    FKIVToolResult ExecuteMemoryTool(const TSharedPtr<FJsonObject>&, bool)
-    {
-        return UnavailableToolResult("kiv_memory", KnowledgeFamily);
-    }
-    FKIVToolResult ExecuteSkillTool(const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult("kiv_skill", KnowledgeFamily);
-    }
-    void AppendGuideTools(FJsonArray&, bool) {}
-    bool IsLibraryToolName(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_library_projects", "kiv_library_import", "kiv_library_search",
-                                   "kiv_library_read", "kiv_library_reuse", "kiv_library_skill"});
-    }
-    bool IsLibraryToolReadOnly(const FString& Name)
-    {
-        return IsToolNameIn(Name, {"kiv_library_projects", "kiv_library_search", "kiv_library_read"});
-    }
-    FKIVToolResult ExecuteLibraryTool(const FString& Name, const TSharedPtr<FJsonObject>&)
-    {
-        return UnavailableToolResult(Name, KnowledgeFamily);
-    }
-    void AppendLibraryTools(FJsonArray&) {}
 
     // ---- Blueprint graph tools ----
     double NoteAIToolCallStarted()

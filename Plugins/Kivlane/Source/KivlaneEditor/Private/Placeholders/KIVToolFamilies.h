@@ -10,19 +10,6 @@ namespace KIVEditor
     // The one answer of a tool whose family is not in this build.
     FKIVToolResult UnavailableToolResult(const FString& ToolName, const char* Family);
 
-    // ---- Project knowledge ----
-    FString ServerInstructions();
-    bool IsGuideToolName(const FString& Name);
-    void ExecuteGuideTool(const TSharedPtr<FJsonObject>& Arguments, FKIVToolCompletion Completion);
-    FKIVToolResult ExecuteMemoryTool(const TSharedPtr<FJsonObject>& Arguments, bool bReadOnly);
-    FKIVToolResult ExecuteSkillTool(const TSharedPtr<FJsonObject>& Arguments);
-    void AppendGuideTools(FJsonArray& Tools, bool bReadOnly);
-    bool IsLibraryToolName(const FString& Name);
-    bool IsLibraryToolReadOnly(const FString& Name);
-    FKIVToolResult ExecuteLibraryTool(const FString& Name, const TSharedPtr<FJsonObject>& Arguments);
-    void AppendLibraryTools(FJsonArray& Tools);
-    // Touches no editor state: may run on a pool thread.
-
     // ---- Blueprint graph tools ----
     double NoteAIToolCallStarted();
     void NoteAIToolCallFinished();

@@ -5,6 +5,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
+#include "Knowledge/KIVLive.h"
 #include "Panel/KIVComposerLabels.h"
 #include "Placeholders/KIVPlaceholders.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"

@@ -1,7 +1,8 @@
 #include "Runner/KIVModeInstructions.h"
 
 #include "Core/Text/Str.h"
-#include "Placeholders/KIVPlaceholders.h"
+#include "KIVCoding.h"
+#include "Knowledge/KIVLive.h"
 
 namespace
 {

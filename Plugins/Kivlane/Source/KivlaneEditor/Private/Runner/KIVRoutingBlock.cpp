@@ -1,6 +1,8 @@
 #include "Runner/KIVRoutingBlock.h"
 
 #include "Core/Text/Str.h"
+#include "Knowledge/KIVLibraryPromptBlock.h"
+#include "Knowledge/KIVLibraryRoot.h"
 #include "Panel/KIVComposerLabels.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 
@@ -57,14 +59,14 @@ namespace KIVEditor
         static const TArray<FString> Multiplayer(std::begin(MultiplayerWords), std::end(MultiplayerWords));
         const bool bMultiplayer = AnyOccurs(Haystack, Multiplayer);
 
-        FString Block = MemoryLibraryBlock();
+        FString Block = LibraryPromptBlock();
         if (Names.empty())
         {
             return Block;
         }
         Block += "\n\nKivlane routing (chosen by the plugin from the request; ";
         Block += Str::Join(Names, ", ");
-        Block += HasMemoryLibrary() ? "): after consulting Kivlane Memory, load as generic engine guidance (not corpus "
+        Block += HasLibraryContent() ? "): after consulting Kivlane Memory, load as generic engine guidance (not corpus "
                                       "evidence) kiv_skill name=gameplay-systems and "
                                     : "): before designing, load kiv_skill name=gameplay-systems and ";
         Block += Str::Join(Loads, ", ");
