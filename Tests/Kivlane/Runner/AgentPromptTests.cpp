@@ -1,6 +1,7 @@
 // The prompt an agent reads: mode rules, routing, the request with the record of the previous task
 // (untrusted), team texts and attachments; and the mode texts and recipe routing it is built from.
 #include "Runner/KIVAgentPrompt.h"
+#include "KIVCoding.h"
 #include "Runner/KIVConnectors.h"
 #include "Runner/KIVModeInstructions.h"
 #include "Runner/KIVRoutingBlock.h"
@@ -147,8 +148,9 @@ namespace
     {
         EXPECT_EQ(KIVEditor::ModeInstructions("Plan").rfind("This is PLAN: inspect through the read-only `kiv-inspector`", 0), 0u);
         const FString Agent = KIVEditor::ModeInstructions("agent");
-        const char* const AgentTextEnd =
-            "avoid it. Always finish with a user-visible final summary, even after executing a reviewed plan: state what was "
+        // The shared coding instructions come between the agent text and its closing sentences.
+        const FString AgentTextEnd =
+            "avoid it." + KIVCoding::Instructions() + " Always finish with a user-visible final summary, even after executing a reviewed plan: state what was "
             "actually created or changed, the assets or files affected, checks passed, checks failed or not run, any remaining "
             "blocker and how the user can test the result. Distinguish finishing this AI run from completing and verifying "
             "the requested feature. Never end with only tool calls or progress messages.";
@@ -162,7 +164,7 @@ namespace
         }
         const FString Debug = KIVEditor::ModeInstructions("DEBUG");
         EXPECT_TRUE(Str::StartsWith(Debug, AgentTextStart, ESearchCase::CaseSensitive));
-        EXPECT_TRUE(Str::Contains(Debug, FString(AgentTextEnd) +
+        EXPECT_TRUE(Str::Contains(Debug, AgentTextEnd +
                                              "\n\nThis is DEBUG: the user reports a problem to find and fix, not a feature "
                                              "to build. Investigate before editing anything. 1) Reproduce:",
                                   ESearchCase::CaseSensitive));
