@@ -2,6 +2,7 @@
 // the updates card. The page keeps no state: every build reads everything again.
 #include "Bridge/KIVPaths.h"
 #include "Core/Text/Str.h"
+#include "Knowledge/KIVLive.h"
 #include "Panel/KIVIcons.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/KIVTheme.h"
@@ -31,8 +32,8 @@ namespace
             return KIVEditor::UiText("not received yet: using the ones in the plugin", "non ancora ricevuti: uso quelli del plugin");
         }
         return Str::Printf(KIVEditor::UiText("up to date (%s): %d guides, %d skill files", "aggiornati (%s): %d guide, %d file skill").c_str(),
-                           KIVEditor::LiveContentVersion().c_str(), int32(KIVEditor::LiveGuides().size()),
-                           int32(KIVEditor::LiveSkills().size()));
+                           KIVEditor::LiveContentVersion().c_str(), KIVEditor::LiveGuides().Num(),
+                           KIVEditor::LiveSkillFiles().Num());
     }
 }
 
@@ -174,7 +175,7 @@ void SKIVPanel::CheckUpdatesNow()
 {
     KIVEditor::StartUpdateCheck();
     const TWeakPtr<SKIVPanel> WeakPanel = SharedThis(this);
-    KIVEditor::RefreshLiveContent([WeakPanel] {
+    KIVEditor::RefreshLiveContent([WeakPanel](bool) {
         if (const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock())
         {
             Panel->BuildSettingsPage();

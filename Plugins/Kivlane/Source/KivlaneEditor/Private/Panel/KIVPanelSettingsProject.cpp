@@ -9,7 +9,7 @@
 #include "Panel/KIVSettingsFolders.h"
 #include "Panel/KIVWidgetBuilders.h"
 #include "Panel/SKIVPanel.h"
-#include "Placeholders/KIVPlaceholders.h"
+#include "Knowledge/KIVSkillStore.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "UI/Widgets/SBox.h"
 #include "UI/Widgets/SBoxPanel.h"

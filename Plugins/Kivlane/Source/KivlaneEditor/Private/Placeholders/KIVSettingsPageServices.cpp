@@ -43,30 +43,6 @@ namespace KIVEditor
         return {};
     }
 
-    bool HasLiveContent()
-    {
-        return false;
-    }
-
-    FString LiveContentVersion()
-    {
-        return FString();
-    }
-
-    std::map<FString, FString> LiveGuides()
-    {
-        return {};
-    }
-
-    std::map<FString, FString> LiveSkills()
-    {
-        return {};
-    }
-
-    void RefreshLiveContent(TFunction<void()>)
-    {
-    }
-
     TSharedPtr<FJsonObject> GetCppAgentStatus()
     {
         return nullptr;

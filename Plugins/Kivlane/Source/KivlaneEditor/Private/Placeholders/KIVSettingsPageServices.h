@@ -1,11 +1,9 @@
 #pragma once
-// What the settings and update pages read in subsystems not built yet: the self-update, live content,
+// What the settings and update pages read in subsystems not built yet: the self-update,
 // the C++ agent, the test runner and the Blender bridge installer. Each answers as a build without that
-// subsystem would (no update known, no live content, no C++ status, no test run, nothing installed) and
+// subsystem would (no update known, no C++ status, no test run, nothing installed) and
 // moves to its subsystem's folder when that subsystem is built.
 #include "Core/CoreTypes.h"
-
-#include <map>
 
 class FJsonObject;
 struct FKIVBlenderInstall;
@@ -25,14 +23,6 @@ namespace KIVEditor
     void RestartEditor();
     // The newest test-run records first, at most MaxCount.
     TArray<TSharedPtr<FJsonObject>> ListRecentTestRuns(int32 MaxCount);
-
-    // ---- Project knowledge: live content ----
-    bool HasLiveContent();
-    FString LiveContentVersion();
-    std::map<FString, FString> LiveGuides();
-    std::map<FString, FString> LiveSkills();
-    // Completion runs on the game thread when a request was sent and answered; never when none was sent.
-    void RefreshLiveContent(TFunction<void()> Completion);
 
     // ---- C++ agent ----
     // Null when the project's modules cannot be read.

@@ -7,7 +7,6 @@
 #include "Core/Text/Str.h"
 #include "Knowledge/KIVLive.h"
 #include "Panel/KIVComposerLabels.h"
-#include "Placeholders/KIVPlaceholders.h"
 #include "Placeholders/KIVRunnerPlaceholders.h"
 #include "Runner/KIVConnectorEntries.h"
 #include "Runner/KIVJsonFields.h"
