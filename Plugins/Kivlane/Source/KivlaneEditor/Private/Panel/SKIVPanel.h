@@ -126,6 +126,8 @@ public:
                            const FString& FailureText);
     // False (with a notice) when the conversation file could not be deleted; the row then stays.
     bool DeleteConversation(const FString& Id, const TWeakPtr<SComboButton>& Menu);
+    // False only for the conversation of the task that is running.
+    bool CanDeleteConversation(const FString& Id) const;
     FReply OnSendClicked();
     void ResumeQueue();
     void RemoveQueuedRequest(int32 RequestId);
