@@ -81,7 +81,8 @@ namespace
         EXPECT_EQ(ReadJson(RunFolder + "/run.json")->GetStringField("status"), "cancelled");
         EXPECT_TRUE(PumpUntil([Grandchild] { return ::kill(Grandchild, 0) != 0; }, 10.0)) << "the grandchild was left running";
         const FString Texts = Str::Join(Transcript(), "\n");
-        EXPECT_TRUE(Str::Contains(Texts, "Explain the level"));
+        ASSERT_EQ(Panel->ActiveTab->RequestAnchors.size(), 1u);
+        EXPECT_EQ(Panel->ActiveTab->RequestAnchors[0].Text, "Explain the level") << "the request's bubble";
         EXPECT_TRUE(Str::Contains(Texts, "Task stopped. Changes already made are not undone"));
         EXPECT_TRUE(Str::Contains(Texts, "Stopped \u00b7 0 steps"));
     }
