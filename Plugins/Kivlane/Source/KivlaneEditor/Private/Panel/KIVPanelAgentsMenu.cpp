@@ -101,8 +101,3 @@ void SKIVPanel::AddAgentsOptions(const TSharedRef<SVerticalBox>& Box)
                           8)
     ];
 }
-
-void SKIVPanel::RefreshChanges()
-{
-    // The changes list is not built yet: there is nothing to recompute.
-}

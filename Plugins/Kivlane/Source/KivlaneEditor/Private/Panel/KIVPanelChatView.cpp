@@ -154,6 +154,10 @@ TSharedRef<SWidget> SKIVPanel::BuildChatView()
                     .Clipping(EWidgetClipping::ClipToBoundsAlways)
                     .Visibility(WhenEmpty(false))
                 ]
+                + SVerticalBox::Slot().AutoHeight().Padding(0.f, 8.f, 0.f, 0.f)
+                [
+                    BuildChangesView()
+                ]
                 + SVerticalBox::Slot().AutoHeight().Padding(0.f, 8.f, 0.f, 8.f)
                 [
                     BuildComposer()

@@ -111,10 +111,12 @@ TSharedRef<SWidget> SKIVPanel::MakeHistoryRow(const FKIVConversation& Conversati
     const TWeakPtr<SComboButton> WeakMenu = Menu;
     const FString Id = Conversation.id;
     const FString Title = Conversation.title.empty() ? KIVEditor::UiText("Untitled", "Senza titolo") : Conversation.title;
+    const int32 Requests = int32(Conversation.turns.size());
+    const FString RequestWord = Requests == 1 ? KIVEditor::UiText("request", "richiesta")
+                                              : KIVEditor::UiText("requests", "richieste");
     const FString Subtitle = Str::Printf("%s \u00b7 %s \u00b7 %d %s",
                                          KIVEditor::ProviderLabel(Conversation.provider).c_str(),
-                                         UpdatedLocalText(Conversation.updated).c_str(), int32(Conversation.turns.size()),
-                                         KIVEditor::UiText("requests", "richieste").c_str());
+                                         UpdatedLocalText(Conversation.updated).c_str(), Requests, RequestWord.c_str());
     const bool bSelected = ActiveTab && KIVEditor::SameConversationId(ActiveTab->Conversation.id, Id);
     return SNew(SHorizontalBox)
         + SHorizontalBox::Slot().FillWidth(1.f)
@@ -126,14 +128,18 @@ TSharedRef<SWidget> SKIVPanel::MakeHistoryRow(const FKIVConversation& Conversati
                                    Panel->OpenConversation(Id);
                                }
                            },
-                           TWeakPtr<SMenuAnchor>(Menu), FString(), true)
+                           TWeakPtr<SMenuAnchor>(Menu), Conversation.pinned ? "Icons.Pinned" : "Icons.Comment", true)
         ]
         + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
         [
             SNew(SButton)
             .ButtonStyle(&KIVEditor::SpaceButtonStyle("Icon"))
+            .IsEnabled(TAttribute<bool>::CreateLambda([WeakPanel, Id] {
+                const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock();
+                return Panel && Panel->CanDeleteConversation(Id);
+            }))
             .ToolTipText(FText::FromString(KIVEditor::UiText("Delete from the history (the runs' journals and checkpoints stay)",
-                                                             "Elimina dalla cronologia (i diari delle esecuzioni e i checkpoint restano)")))
+                                                             "Elimina dalla cronologia (restano i registri e i checkpoint dei task)")))
             .OnClicked(FOnClicked::CreateLambda([WeakPanel, Id, WeakMenu] {
                 if (const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock())
                 {
@@ -145,4 +151,9 @@ TSharedRef<SWidget> SKIVPanel::MakeHistoryRow(const FKIVConversation& Conversati
                 KIVEditor::MakeIcon("Icons.Delete", KIVEditor::ThemeColor("8A8A8A"), 13.f)
             ]
         ];
+}
+
+bool SKIVPanel::CanDeleteConversation(const FString& Id) const
+{
+    return !(bBusy && RunningTab && KIVEditor::SameConversationId(RunningTab->Conversation.id, Id));
 }

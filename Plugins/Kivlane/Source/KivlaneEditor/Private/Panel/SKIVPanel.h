@@ -4,6 +4,7 @@
 // with, so texts, buttons, menus and settings rows look the same everywhere and follow a language
 // or appearance switch.
 #include "Bridge/KIVSettings.h"
+#include "Context/KIVCheckpointChange.h"
 #include "Core/Delegates/Delegate.h"
 #include "Panel/KIVChatTab.h"
 #include "Panel/KIVQueuedRequest.h"
@@ -131,6 +132,8 @@ public:
                            const FString& FailureText);
     // False (with a notice) when the conversation file could not be deleted; the row then stays.
     bool DeleteConversation(const FString& Id, const TWeakPtr<SComboButton>& Menu);
+    // False only for the conversation of the task that is running.
+    bool CanDeleteConversation(const FString& Id) const;
     FReply OnSendClicked();
     void ResumeQueue();
     void RemoveQueuedRequest(int32 RequestId);
@@ -321,8 +324,25 @@ public:
     bool SupportsSubAgents() const;
     // The agent-count rows of the agents menu.
     void AddAgentsOptions(const TSharedRef<SVerticalBox>& Box);
-    // Recomputes the changes list of the active conversation.
+
+    // ---- Changes list ----
+    // Recomputes ListedChanges from the active conversation's runs and its keep decisions, then the rows.
     void RefreshChanges();
+    // The bar above the composer: header with the checkpoint switch, body with rows and bulk actions.
+    TSharedRef<SWidget> BuildChangesView();
+    // The run folders of the active conversation's agent and debug turns, then ExtraRunDirs.
+    TArray<FString> ConversationRunDirs() const;
+    // One row per listed change; nothing while the view is not built.
+    void RebuildChangeRows();
+    TSharedRef<SButton> MakeLinkButton(const FString& Label, const FString& ToolTip, const FOnClicked& OnClicked,
+                                       const FString& ColorHex, bool bEnabled) const;
+    // Records the change's stamp as kept by the active conversation; nothing without an active tab.
+    void KeepChange(const FKIVCheckpointChange& Change);
+    FReply KeepAllChanges();
+    // False when the change was not put back (refused, declined or failed).
+    bool RejectChange(const FKIVCheckpointChange& Change, bool bAsk);
+    // The number of changes put back; 0 when declined.
+    int32 UndoAllChanges(bool bAsk);
 
     // Open tabs in strip order; never empty after construction.
     TArray<TSharedPtr<FKIVChatTab>> Tabs;
@@ -361,6 +381,9 @@ public:
     double LastBridgeCheck = -100.0;
     int32 ResumeWaitTicks = 0;
     TArray<FString> ExtraRunDirs;
+    // Pending changes of the active conversation, in collection order.
+    TArray<FKIVCheckpointChange> ListedChanges;
+    bool bChangesOpen = false;
     TArray<FString> ImageAttachments;
     TArray<FKIVQueuedRequest> QueuedRequests;
     bool bQueuePaused = false;
@@ -386,6 +409,7 @@ public:
     TSharedPtr<SComboButton> PinnedCombo;
     TSharedPtr<SComboButton> AutopilotCombo;
     TSharedPtr<SComboButton> IndexStatusCombo;
+    TSharedPtr<SVerticalBox> ChangesListBox;
 
 private:
     // A brush of the panel's own set, looked up at paint time; the engine default without it.
