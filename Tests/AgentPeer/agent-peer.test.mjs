@@ -159,6 +159,8 @@ async function round(world, provider, mode, prompt, resume) {
       PATH: process.env.PATH,
       HOME: world.home,
       KIVLANE_DATA: world.userData,
+      // The editor reaches no host beyond this machine (built-in service addresses fail at once).
+      STANDIN_HTTP_LOOPBACK_ONLY: '1',
       KIVLANE_TEST_PROVIDER: provider,
       KIVLANE_TEST_MODE: mode,
       KIVLANE_TEST_PROMPT: prompt,

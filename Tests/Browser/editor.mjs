@@ -18,7 +18,8 @@ export const outputDir = join(binDir, '..', 'browser-test');
 // address once it prints it.
 export function startEditor(userData, projectFile = project) {
   const editor = spawn(join(binDir, 'DazadiRazeva'), [projectFile, '-unattended', '-WindowPort=0'], {
-    env: { ...process.env, KIVLANE_DATA: userData },
+    // The editor reaches no host beyond this machine (built-in service addresses fail at once).
+    env: { ...process.env, KIVLANE_DATA: userData, STANDIN_HTTP_LOOPBACK_ONLY: '1' },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';

@@ -37,7 +37,8 @@ export async function makeProject(root, projectFileName = 'Peer.uproject') {
 // Starts the editor and resolves once its bridge serves.
 export function startEditor(projectFile, userData) {
   const editor = spawn(join(binDir, 'DazadiRazeva-Cmd'), [projectFile, '-unattended', '-nullrhi'], {
-    env: { ...process.env, KIVLANE_DATA: userData },
+    // The editor reaches no host beyond this machine (built-in service addresses fail at once).
+    env: { ...process.env, KIVLANE_DATA: userData, STANDIN_HTTP_LOOPBACK_ONLY: '1' },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';

@@ -275,6 +275,29 @@ namespace
         EXPECT_TRUE(Fake.GetRequests().empty());
     }
 
+    TEST(FHttpClientLoopbackOnly, OnlyThisMachineCountsAsLoopback)
+    {
+        const struct
+        {
+            const char* Url;
+            bool bOff;
+        } Cases[] = {
+            {"http://127.0.0.1:8080/x", false},
+            {"https://127.0.0.1", false},
+            {"http://localhost/", false},
+            {"https://localhost:1", false},
+            {"https://live.example.com/live/content", true},
+            {"http://127.0.0.1.example.com/", true},
+            {"http://localhost.example.com", true},
+            {"http://127.0.0.10/", true},
+            {"ftp://127.0.0.1/", true},
+        };
+        for (const auto& Case : Cases)
+        {
+            EXPECT_EQ(HttpClient::IsOffLoopback(Case.Url), Case.bOff) << Case.Url;
+        }
+    }
+
     TEST_F(FHttpClientTest, AnUnboundCompletionIsNeverCalled)
     {
         Fake.Script("GET", "/silent", {FFakeAnswer::Silence()});

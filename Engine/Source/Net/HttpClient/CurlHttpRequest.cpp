@@ -2,6 +2,7 @@
 
 #include "Core/Files/Archive.h"
 #include "Core/Hooks/Hooks.h"
+#include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/Clock.h"
 #include "Net/HttpClient/CurlMultiThread.h"
@@ -16,6 +17,30 @@ namespace
     bool HasHttpScheme(const FString& Url)
     {
         return Str::StartsWith(Url, "http://") || Str::StartsWith(Url, "https://");
+    }
+
+    // Test runs set the variable so that no process they start, the editor programs included, reaches a
+    // host beyond this machine through a built-in service address.
+    bool IsLoopbackOnly()
+    {
+        static const bool bLoopbackOnly = FPlatformMisc::IsEnvironmentVariableSet(HttpClient::LoopbackOnlyVariable);
+        return bLoopbackOnly;
+    }
+}
+
+namespace HttpClient
+{
+    bool IsOffLoopback(const FString& Url)
+    {
+        for (const char* Prefix : {"http://127.0.0.1", "https://127.0.0.1", "http://localhost", "https://localhost"})
+        {
+            const FString Rest = Str::RightChop(Url, Str::Len(Prefix));
+            if (Str::StartsWith(Url, Prefix) && (Rest.empty() || Rest[0] == ':' || Rest[0] == '/'))
+            {
+                return false;
+            }
+        }
+        return true;
     }
 }
 
@@ -120,7 +145,8 @@ bool FCurlHttpRequest::ProcessRequest()
     {
         return false;
     }
-    if (!HasHttpScheme(Url) || (Hooks.CannotStart && Hooks.CannotStart(Url)))
+    if (!HasHttpScheme(Url) || (IsLoopbackOnly() && HttpClient::IsOffLoopback(Url)) ||
+        (Hooks.CannotStart && Hooks.CannotStart(Url)))
     {
         Finish(nullptr, false);
         return false;
