@@ -1,6 +1,7 @@
 // The maintenance page and the service status behind it: a stored hold shows at start, wins over every
 // other page, follows the service's answer without a rebuild, and unreadable answers change nothing.
 #include "Bridge/KIVPaths.h"
+#include "Bridge/KIVTokens.h"
 #include "Core/Hooks/Hooks.h"
 #include "Knowledge/KIVServiceStatus.h"
 #include "Net/HttpClient/HttpModule.h"
@@ -24,6 +25,8 @@ protected:
     {
         FKIVPanelTest::SetUp();
         Environment = MakeUnique<FScopedEnvironment>();
+        // The fake service speaks plain HTTP on this machine, which only a test may allow.
+        StandIn::Hooks::Get<FKIVTrustHooks>().bAllowLoopbackHttp = true;
         Environment->Set("KIVLANE_LIVE_URL", Service.GetBaseUrl() + "/");
     }
 
