@@ -63,16 +63,27 @@ export async function clickText(page, text) {
   await page.mouse.click(centre.x, centre.y);
 }
 
-export async function waitForText(page, text) {
+export async function waitForText(page, text, timeout = 20000) {
   await page.waitForFunction(
     wanted => [...document.querySelectorAll('#win .t')].some(node => node.textContent === wanted || node.textContent.includes(wanted)),
-    text, { timeout: 20000 });
+    text, { timeout });
 }
 
 // Opens the Kivlane panel through the editor's console.
 export async function openKivlanePanel(page) {
-  await clickText(page, 'Enter console command');
-  await page.keyboard.type('KIV.OpenWorkSpace');
-  await waitForText(page, 'KIV.OpenWorkSpace');
+  const command = 'KIV.OpenWorkSpace';
+  for (let attempt = 1; ; attempt++) {
+    await clickText(page, 'Enter console command');
+    await page.keyboard.type(command);
+    try {
+      await waitForText(page, command, 10000);
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+    // On a busy machine the first click can land while the window is still being laid out, leaving the
+    // console box without focus for some or all of the keys: clear what arrived and type again.
+    for (let key = 0; key < command.length; key++) await page.keyboard.press('Backspace');
+  }
   await page.keyboard.press('Enter');
 }
