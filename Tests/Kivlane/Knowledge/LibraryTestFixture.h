@@ -7,34 +7,8 @@
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
 #include "Python/PythonScriptTypes.h"
+#include "Support/ScopedEnvironment.h"
 #include "Support/TestSourceTree.h"
-
-// Sets an environment variable for one test and puts the old value back.
-class FScopedEnvironment
-{
-public:
-    FScopedEnvironment(const char* InName, const FString& Value)
-        : Name(InName), Old(FPlatformMisc::GetEnvironmentVariable(InName)), bHadOld(std::getenv(InName) != nullptr)
-    {
-        FPlatformMisc::SetEnvironmentVar(Name, Value.c_str());
-    }
-    ~FScopedEnvironment()
-    {
-        if (bHadOld)
-        {
-            FPlatformMisc::SetEnvironmentVar(Name, Old.c_str());
-        }
-        else
-        {
-            FPlatformMisc::UnsetEnvironmentVar(Name);
-        }
-    }
-
-private:
-    const char* Name;
-    FString Old;
-    bool bHadOld;
-};
 
 class FLibraryTest : public FPythonBridgeTest
 {

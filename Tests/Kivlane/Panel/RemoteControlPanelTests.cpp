@@ -7,10 +7,10 @@
 #include "Panel/KIVWidgetBuilders.h"
 #include "PanelTestFixture.h"
 #include "Process/ChildProcess.h"
-#include "ScopedEnvironment.h"
 #include "UI/Framework/Dialogs/MessageDialog.h"
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/SMultiLineEditableTextBox.h"
+#include "Support/ScopedEnvironment.h"
 
 class FKIVRemoteControlTest : public FKIVPanelTest
 {

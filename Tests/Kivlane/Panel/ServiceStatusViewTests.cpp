@@ -9,7 +9,7 @@
 #include "Panel/KIVWidgetBuilders.h"
 #include "PanelTestFixture.h"
 #include "Process/ShellLaunch.h"
-#include "ScopedEnvironment.h"
+#include "Support/ScopedEnvironment.h"
 #include "UI/Widgets/SButton.h"
 
 #include <chrono>

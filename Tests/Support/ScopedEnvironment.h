@@ -10,6 +10,7 @@ class FScopedEnvironment
 {
 public:
     FScopedEnvironment() = default;
+    FScopedEnvironment(const FString& Name, const FString& Value) { Set(Name, Value); }
     FScopedEnvironment(const FScopedEnvironment&) = delete;
     FScopedEnvironment& operator=(const FScopedEnvironment&) = delete;
 
