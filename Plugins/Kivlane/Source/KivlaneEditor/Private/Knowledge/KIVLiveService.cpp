@@ -2,30 +2,22 @@
 
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVTokens.h"
+#include "Core/Hooks/Hooks.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Misc/App.h"
-#include "Net/HttpClient/HttpModule.h"
-#include "Core/Hooks/Hooks.h"
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Text/Str.h"
 #include "KIVLog.h"
+#include "Net/HttpClient/HttpClientHooks.h"
+#include "Net/HttpClient/HttpModule.h"
 
 namespace
 {
     constexpr const char* DefaultLiveServiceUrl = "https://live.kivlane.com";
-    constexpr const char* LoopbackPrefixes[] = {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:",
-                                                "http://localhost/"};
 
     bool IsLoopbackHttp(const FString& Url)
     {
-        for (const char* Prefix : LoopbackPrefixes)
-        {
-            if (Str::StartsWith(Url, Prefix) || Str::EqualsIgnoreCase(Url, Str::LeftChop(Prefix, 1)))
-            {
-                return true;
-            }
-        }
-        return false;
+        return Str::StartsWith(Url, "http://") && !HttpClient::IsOffLoopback(Url);
     }
 }
 
