@@ -14,12 +14,12 @@ export const binDir = process.env.KIV_BIN_DIR ?? join(sourceRoot, 'build/test/bi
 const project = join(sourceRoot, 'Samples/KivSample/KivSample.uproject');
 export const outputDir = join(binDir, '..', 'browser-test');
 
-// Starts the editor (on the sample project unless another is given) and resolves with its window's
-// address once it prints it.
-export function startEditor(userData, projectFile = project) {
+// Starts the editor (on the sample project unless another is given, with extra environment variables if
+// given) and resolves with its window's address once it prints it.
+export function startEditor(userData, projectFile = project, extraEnv = {}) {
   const editor = spawn(join(binDir, 'DazadiRazeva'), [projectFile, '-unattended', '-WindowPort=0'], {
     // The editor reaches no host beyond this machine (built-in service addresses fail at once).
-    env: { ...process.env, KIVLANE_DATA: userData, STANDIN_HTTP_LOOPBACK_ONLY: '1' },
+    env: { ...process.env, KIVLANE_DATA: userData, STANDIN_HTTP_LOOPBACK_ONLY: '1', ...extraEnv },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -86,4 +86,22 @@ export async function openKivlanePanel(page) {
     for (let key = 0; key < command.length; key++) await page.keyboard.press('Backspace');
   }
   await page.keyboard.press('Enter');
+}
+
+// Opens the panel's settings page: the gear is the rightmost 16 px icon of the header row that holds the
+// title.
+export async function openPanelSettings(page) {
+  await waitForText(page, 'New Chat');
+  await page.waitForTimeout(1000);
+  const title = await centreOfText(page, 'New Chat');
+  const gear = await page.evaluate(y => {
+    const icons = [...document.querySelectorAll('#win img, #win div')].map(node => node.getBoundingClientRect())
+      .filter(r => Math.abs(r.width - 16) < 0.5 && Math.abs(r.height - 16) < 0.5 && Math.abs(r.top + r.height / 2 - y) < 12)
+      .sort((a, b) => a.left - b.left);
+    const r = icons.at(-1);
+    return r && { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, title.y);
+  assert.ok(gear, 'no settings button beside the title');
+  await page.mouse.click(gear.x, gear.y);
+  await waitForText(page, 'Language');
 }

@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readPng } from './png.mjs';
-import { CHROMIUM, outputDir, startEditor, openBrowser, openKivlanePanel, centreOfText, clickText, waitForText } from './editor.mjs';
+import { CHROMIUM, outputDir, startEditor, openBrowser, openKivlanePanel, openPanelSettings, clickText, waitForText } from './editor.mjs';
 
 test('the Kivlane panel switches theme and language in Chromium', { timeout: 180000 }, async () => {
   assert.ok(existsSync(CHROMIUM), `${CHROMIUM} is missing: run make deps`);
@@ -22,21 +22,7 @@ test('the Kivlane panel switches theme and language in Chromium', { timeout: 180
     await page.goto(url);
 
     await openKivlanePanel(page);
-    await waitForText(page, 'New Chat');
-    await page.waitForTimeout(1000);
-    // The appearance controls are on the settings page: the gear is the rightmost 16 px icon of the
-    // header row that holds the title.
-    const title = await centreOfText(page, 'New Chat');
-    const gear = await page.evaluate(y => {
-      const icons = [...document.querySelectorAll('#win img, #win div')].map(node => node.getBoundingClientRect())
-        .filter(r => Math.abs(r.width - 16) < 0.5 && Math.abs(r.height - 16) < 0.5 && Math.abs(r.top + r.height / 2 - y) < 12)
-        .sort((a, b) => a.left - b.left);
-      const r = icons.at(-1);
-      return r && { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-    }, title.y);
-    assert.ok(gear, 'no settings button beside the title');
-    await page.mouse.click(gear.x, gear.y);
-    await waitForText(page, 'Language');
+    await openPanelSettings(page);
     // The icons are pictures the page loads after drawing the texts.
     await page.waitForTimeout(1000);
     const darkEnglish = await page.screenshot({ path: join(outputDir, 'kivlane-panel-dark-en.png') });

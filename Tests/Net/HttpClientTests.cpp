@@ -298,6 +298,32 @@ namespace
         }
     }
 
+    TEST(FHttpClientRedirect, OnlyWholeOriginsGoOnlyToThisMachine)
+    {
+        const FString Pairs = "https://api.example.com=http://127.0.0.1:4321  https://evil.example.com=http://10.0.0.1 "
+                              "https://local.example.com=http://localhost:9/base bad-pair";
+        const struct
+        {
+            const char* Url;
+            const char* Sent;
+        } Cases[] = {
+            {"https://api.example.com/user", "http://127.0.0.1:4321/user"},
+            {"https://api.example.com", "http://127.0.0.1:4321"},
+            {"https://api.example.com?q=1", "http://127.0.0.1:4321?q=1"},
+            {"https://local.example.com/x", "http://localhost:9/base/x"},
+            // Another host that only starts like the origin, another port, another scheme.
+            {"https://api.example.com.attacker.net/user", "https://api.example.com.attacker.net/user"},
+            {"https://api.example.com:8443/user", "https://api.example.com:8443/user"},
+            {"http://api.example.com/user", "http://api.example.com/user"},
+            // A target beyond this machine is ignored.
+            {"https://evil.example.com/x", "https://evil.example.com/x"},
+        };
+        for (const auto& Case : Cases)
+        {
+            EXPECT_EQ(HttpClient::Redirected(Case.Url, Pairs), Case.Sent) << Case.Url;
+        }
+    }
+
     TEST_F(FHttpClientTest, AnUnboundCompletionIsNeverCalled)
     {
         Fake.Script("GET", "/silent", {FFakeAnswer::Silence()});

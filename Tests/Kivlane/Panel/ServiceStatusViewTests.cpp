@@ -3,6 +3,7 @@
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVTokens.h"
 #include "Core/Hooks/Hooks.h"
+#include "Core/Ticker/Ticker.h"
 #include "Knowledge/KIVServiceStatus.h"
 #include "Net/HttpClient/HttpModule.h"
 #include "Net/Testing/FakeHttpServer.h"
@@ -121,4 +122,41 @@ TEST_F(FKIVServiceStatusTest, TheServicesAnswerReplacesTheStatusAndIsKept)
     Refresh(FFakeAnswer::Reply(200, R"({"paused":false})"));
     EXPECT_EQ(Panel->BodyPageIndex(), 0);
     EXPECT_EQ(Texts(View)[1], "");
+}
+
+TEST_F(FKIVServiceStatusTest, ChecksRunByThemselvesEveryMinuteWhileHeldAndEveryHalfHourOtherwise)
+{
+    Service.Script("GET", "/service-status.json",
+                   {FFakeAnswer::Reply(200, R"({"paused":true,"message":"Hold."})"), FFakeAnswer::Reply(200, R"({"paused":false})"),
+                    FFakeAnswer::Reply(200, R"({"paused":true,"message":"Again."})")});
+    const auto PumpUntil = [](const TFunction<bool()>& Done, std::chrono::milliseconds Wait = std::chrono::seconds(20)) {
+        const auto Deadline = std::chrono::steady_clock::now() + Wait;
+        while (!Done() && std::chrono::steady_clock::now() < Deadline)
+        {
+            FHttpModule::Get().GetHttpManager().Tick(0.f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return Done();
+    };
+    const auto Asked = [this] { return int32(Service.GetRequests().size()); };
+
+    KIVEditor::StartServiceStatusChecks();
+    EXPECT_TRUE(PumpUntil([] { return KIVEditor::IsServicePaused(); })) << "asked at start";
+
+    FTSTicker::GetCoreTicker().Tick(60.f);
+    EXPECT_TRUE(PumpUntil([] { return !KIVEditor::IsServicePaused(); })) << "asked again a minute later while held";
+    EXPECT_EQ(Asked(), 2);
+
+    for (int32 Minute = 2; Minute <= 30; ++Minute)
+    {
+        FTSTicker::GetCoreTicker().Tick(60.f);
+    }
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(Asked(), 2) << "an available service is not asked every minute";
+
+    FTSTicker::GetCoreTicker().Tick(60.f);
+    EXPECT_TRUE(PumpUntil([] { return KIVEditor::IsServicePaused(); })) << "asked half an hour after the last answer";
+    KIVEditor::StopServiceStatusChecks();
+    FTSTicker::GetCoreTicker().Tick(60.f);
+    EXPECT_EQ(Asked(), 3) << "no checks after they were stopped";
 }

@@ -26,6 +26,12 @@ namespace
         static const bool bLoopbackOnly = FPlatformMisc::IsEnvironmentVariableSet(HttpClient::LoopbackOnlyVariable);
         return bLoopbackOnly;
     }
+
+    FString TransferUrl(const FString& Url)
+    {
+        static const FString Redirects = FPlatformMisc::GetEnvironmentVariable(HttpClient::RedirectVariable);
+        return Redirects.empty() ? Url : HttpClient::Redirected(Url, Redirects);
+    }
 }
 
 namespace HttpClient
@@ -41,6 +47,28 @@ namespace HttpClient
             }
         }
         return true;
+    }
+
+    FString Redirected(const FString& Url, const FString& Redirects)
+    {
+        for (const FString& Pair : Str::ParseIntoArray(Redirects, {" ", "\t", "\n"}))
+        {
+            const size_t Equals = Pair.find('=');
+            if (Equals == FString::npos)
+            {
+                continue;
+            }
+            const FString Origin = Pair.substr(0, Equals);
+            const FString Target = Pair.substr(Equals + 1);
+            const FString Rest = Str::RightChop(Url, Str::Len(Origin));
+            const bool bSameOrigin = !Origin.empty() && Str::StartsWith(Url, Origin) &&
+                                     (Rest.empty() || Rest[0] == '/' || Rest[0] == '?');
+            if (bSameOrigin && HasHttpScheme(Target) && !IsOffLoopback(Target))
+            {
+                return Target + Rest;
+            }
+        }
+        return Url;
     }
 }
 
@@ -145,7 +173,7 @@ bool FCurlHttpRequest::ProcessRequest()
     {
         return false;
     }
-    if (!HasHttpScheme(Url) || (IsLoopbackOnly() && HttpClient::IsOffLoopback(Url)) ||
+    if (!HasHttpScheme(Url) || (IsLoopbackOnly() && HttpClient::IsOffLoopback(TransferUrl(Url))) ||
         (Hooks.CannotStart && Hooks.CannotStart(Url)))
     {
         Finish(nullptr, false);
@@ -172,7 +200,8 @@ void FCurlHttpRequest::CancelRequest()
 
 bool FCurlHttpRequest::BeginTransfer(CURL* Easy)
 {
-    bool bOk = curl_easy_setopt(Easy, CURLOPT_URL, Url.c_str()) == CURLE_OK;
+    const FString Target = TransferUrl(Url);
+    bool bOk = curl_easy_setopt(Easy, CURLOPT_URL, Target.c_str()) == CURLE_OK;
     curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &FCurlHttpRequest::OnBody);
     curl_easy_setopt(Easy, CURLOPT_WRITEDATA, this);

@@ -14,6 +14,7 @@
 #include "Editor/Engine/UnrealEdMisc.h"
 #include "Index/KIVIndexPass.h"
 #include "Knowledge/KIVLive.h"
+#include "Knowledge/KIVServiceStatus.h"
 #include "Knowledge/KIVMemoryPacks.h"
 #include "Panel/KIVPanelRegistration.h"
 #include "Placeholders/KIVModuleServices.h"
@@ -118,6 +119,7 @@ void FKivlaneEditorModule::OnPostEngineInit()
     KIVEditor::StartUpdater();
     LiveContentHandle = KIVEditor::OnLiveContentChanged().AddRaw(this, &FKivlaneEditorModule::OnLiveContentApplied);
     KIVEditor::StartLiveContent();
+    KIVEditor::StartServiceStatusChecks();
     KIVEditor::StartMemoryPacks();
     KIVEditor::OfferToDisableReplacedPlugins();
     ReportInterruptedRuns();
@@ -155,6 +157,7 @@ void FKivlaneEditorModule::ShutdownModule()
     RemoveSubscription(KIVEditor::OnLiveContentChanged(), LiveContentHandle);
     RemoveSubscription(FCoreDelegates::OnPreExit, PreExitHandle);
     KIVEditor::StopLiveContent();
+    KIVEditor::StopServiceStatusChecks();
     KIVEditor::StopMemoryPacks();
     KIVEditor::StopUpdater();
     Bridge.CancelTakeover();

@@ -3,6 +3,7 @@
 #include "Bridge/KIVPaths.h"
 #include "Core/Json/JsonObject.h"
 #include "Knowledge/KIVLiveService.h"
+#include "Core/Ticker/Ticker.h"
 #include "Net/HttpClient/HttpModule.h"
 
 namespace
@@ -11,6 +12,8 @@ namespace
     // The machine-readable twin of the public status page.
     const char* const StatusRoute = "/service-status.json";
     constexpr float RequestTimeoutSeconds = 20.0f;
+    constexpr float HeldCheckSeconds = 60.0f;
+    constexpr float AvailableCheckSeconds = 1800.0f;
 
     struct FKnownStatus
     {
@@ -26,6 +29,18 @@ namespace
     }
 
     bool bRequestInFlight = false;
+
+    struct FChecks
+    {
+        FTSTicker::FDelegateHandle Ticker;
+        float SecondsSinceAsked = 0.0f;
+    };
+
+    FChecks& Checks()
+    {
+        static FChecks State;
+        return State;
+    }
 
     FKIVServiceStatus StatusFromJson(const TSharedPtr<FJsonObject>& Object)
     {
@@ -108,5 +123,33 @@ namespace KIVEditor
             }
         });
         Request->ProcessRequest();
+    }
+
+    void StartServiceStatusChecks()
+    {
+        FChecks& State = Checks();
+        if (State.Ticker.IsValid())
+        {
+            return;
+        }
+        RefreshServiceStatus();
+        State.SecondsSinceAsked = 0.0f;
+        State.Ticker = FTSTicker::GetCoreTicker().AddTicker("KivlaneServiceStatus", HeldCheckSeconds, [](float Delta) {
+            FChecks& Current = Checks();
+            Current.SecondsSinceAsked += Delta;
+            if (IsServicePaused() || Current.SecondsSinceAsked >= AvailableCheckSeconds)
+            {
+                Current.SecondsSinceAsked = 0.0f;
+                RefreshServiceStatus();
+            }
+            return true;
+        });
+    }
+
+    void StopServiceStatusChecks()
+    {
+        FChecks& State = Checks();
+        FTSTicker::RemoveTicker(State.Ticker);
+        State.Ticker.Reset();
     }
 }

@@ -20,4 +20,8 @@ namespace KIVEditor
     void RefreshServiceStatus(TFunction<void()> OnHandled = nullptr);
     // The service's public status page, for the browser.
     FString ServiceStatusPageUrl();
+    // Keeps the status current without the user asking: once now, then every half hour, and every minute
+    // while the service holds the plug-in, so the maintenance page goes away soon after the hold is lifted.
+    void StartServiceStatusChecks();
+    void StopServiceStatusChecks();
 }
