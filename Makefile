@@ -39,8 +39,10 @@ build-bench: deps build/bench/build.ninja
 	cmake --build $(ROOT)/build/bench -j $(JOBS)
 
 # Speed goals live in Google Benchmark programs, run from their own Release build.
+# The MCP peer benchmarks (*.bench.mjs) drive the bench build's editor with the official SDK client.
 bench: build-bench
 	@for b in $(ROOT)/build/bench/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@for s in $(ROOT)/bench/*/*.bench.mjs; do KIV_BIN_DIR=$(ROOT)/build/bench/bin node "$$s"; done
 
 clean:
 	rm -rf $(ROOT)/build
