@@ -1,0 +1,133 @@
+// A registry tool called through the engine MCP server over loopback HTTP, as an agent calls it, beside
+// a bare echo route on the same listener that answers the same bytes at once, and a tool of the MCP
+// module that only echoes. The echo route is the floor; the gap is the server's JSON-RPC handling, the
+// hand-over to the game thread (which runs the frame loop, as in the editor) and the services' bridge.
+// Goal: the registry tool call within 1.2x the echo route.
+#include "Core/Async/TaskGraph.h"
+#include "Core/Json/JsonObject.h"
+#include "Core/KIVMCPToolBridge.h"
+#include "Core/Modules/ModuleManager.h"
+#include "Core/Ticker/EngineLoop.h"
+#include "Core/ToolRegistry.h"
+#include "Editor/MCP/ModelContextProtocolModule.h"
+#include "Editor/MCP/ToolsetRegistry.h"
+#include "Net/HttpServer/HttpServerModule.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <future>
+#include <thread>
+
+namespace
+{
+    const FString RegistryCall =
+        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"deep_research","arguments":{"action":"search","query":"x"}}})";
+    const FString EchoToolCall =
+        R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"bench_echo","arguments":{"action":"search","query":"x"}}})";
+
+    class FEchoTool final : public IModelContextProtocolTool
+    {
+    public:
+        FString GetName() const override { return "bench_echo"; }
+        FString GetDescription() const override { return "Echoes its action."; }
+        FJsonObjectWrapper Run(const TSharedPtr<FJsonObject>& Arguments) override
+        {
+            return McpToolResult::Text(Arguments ? Arguments->GetStringField("action") : FString());
+        }
+    };
+
+    // The engine MCP server with the registry's tools bridged onto it, served while a game thread runs
+    // the frame loop, for the program's life; the echo route sits on the server's own listener.
+    class FBenchServer
+    {
+    public:
+        static FBenchServer& Get()
+        {
+            static FBenchServer Server;
+            return Server;
+        }
+
+        int32 Port = 0;
+
+    private:
+        FBenchServer()
+        {
+            std::promise<void> Started;
+            GameThread = std::thread([this, &Started] {
+                SetGameThread();
+                StartServer();
+                Started.set_value();
+                FEngineLoop::Get().RunUntilQuit();
+                IModelContextProtocolModule::Get()->StopServer();
+            });
+            Started.get_future().wait();
+            EchoAnswer = AnswerOf("/mcp", RegistryCall);
+            EchoRouter = FHttpServerModule::Get().GetHttpRouter(static_cast<uint32>(Port));
+            EchoRouter->BindRoute("/echo", EHttpServerRequestVerbs::VERB_POST,
+                                  [this](const FHttpServerRequest&, const FHttpResultCallback& Respond) {
+                                      Respond(FHttpServerResponse::Create(EchoAnswer, "application/json"));
+                                      return true;
+                                  });
+        }
+
+        ~FBenchServer()
+        {
+            FEngineLoop::Get().RequestQuit();
+            GameThread.join();
+            FHttpServerModule::Get().StopAllListeners();
+        }
+
+        void StartServer()
+        {
+            FModuleManager::Get().LoadModule(UToolsetRegistry::ModuleName);
+            FModuleManager::Get().LoadModule(IModelContextProtocolModule::ModuleName);
+            FToolRegistry::Get().Initialize();
+            KIVMCPToolBridge::RegisterAll();
+            IModelContextProtocolModule* Module = IModelContextProtocolModule::Get();
+            Module->RegisterTool(MakeShared<FEchoTool>());
+            for (int32 Candidate = 38300; Candidate < 38400 && Port == 0; ++Candidate)
+            {
+                Port = Module->StartServer(Candidate, "/mcp") ? Candidate : 0;
+            }
+        }
+
+        FString AnswerOf(const FString& Path, const FString& Body) const
+        {
+            httplib::Client Client("127.0.0.1", Port);
+            const httplib::Result Result = Client.Post(Path, Body, "application/json");
+            return Result ? Result->body : FString();
+        }
+
+        std::thread GameThread;
+        TSharedPtr<IHttpRouter> EchoRouter;
+        FString EchoAnswer;
+    };
+
+    void RoundTrips(benchmark::State& State, const FString& Path, const FString& Body)
+    {
+        httplib::Client Client("127.0.0.1", FBenchServer::Get().Port);
+        Client.set_keep_alive(true);
+        Client.set_tcp_nodelay(true);
+        for (auto _ : State)
+        {
+            const httplib::Result Result = Client.Post(Path, Body, "application/json");
+            if (!Result || Result->status != 200)
+            {
+                State.SkipWithError("request failed");
+                break;
+            }
+            benchmark::DoNotOptimize(Result->body.data());
+        }
+    }
+
+    void BM_LoopbackEchoRoute(benchmark::State& State) { RoundTrips(State, "/echo", RegistryCall); }
+    void BM_LoopbackEchoToolCall(benchmark::State& State) { RoundTrips(State, "/mcp", EchoToolCall); }
+    void BM_LoopbackRegistryToolCall(benchmark::State& State) { RoundTrips(State, "/mcp", RegistryCall); }
+}
+
+BENCHMARK(BM_LoopbackEchoRoute)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopbackEchoToolCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopbackRegistryToolCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
