@@ -16,8 +16,10 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -121,13 +123,23 @@ namespace
         }
     }
 
+    // On a shared machine a thread hand-over now and then waits for a free core; the quickest of the
+    // repetitions is the figure least touched by that, reported beside the median.
+    double Quickest(const std::vector<double>& Values) { return *std::min_element(Values.begin(), Values.end()); }
+
+    void Repeated(benchmark::internal::Benchmark* Bench)
+    {
+        Bench->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        Bench->ComputeStatistics("min", Quickest);
+    }
+
     void BM_LoopbackEchoRoute(benchmark::State& State) { RoundTrips(State, "/echo", RegistryCall); }
     void BM_LoopbackEchoToolCall(benchmark::State& State) { RoundTrips(State, "/mcp", EchoToolCall); }
     void BM_LoopbackRegistryToolCall(benchmark::State& State) { RoundTrips(State, "/mcp", RegistryCall); }
 }
 
-BENCHMARK(BM_LoopbackEchoRoute)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopbackEchoToolCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopbackRegistryToolCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopbackEchoRoute)->Apply(Repeated);
+BENCHMARK(BM_LoopbackEchoToolCall)->Apply(Repeated);
+BENCHMARK(BM_LoopbackRegistryToolCall)->Apply(Repeated);
 
 BENCHMARK_MAIN();
