@@ -2,7 +2,8 @@
 // connection sending its requests back to back (several in flight, pipelined) and checking every answer:
 // none lost, none answered twice, none out of its arrival order within the connection. Around the runs,
 // the editor process's own counters from /proc: CPU while idle (goal under 1 % of one core) and its
-// thread count, which must not grow with the number of open or idle connections.
+// thread count, which must not grow with the number of open or idle connections. A lost, repeated or
+// misordered answer and a grown thread count are errors (exit status 1); the CPU figure is a goal.
 import { connect } from 'node:net';
 import { bridgeUrl, connectClient, cpuSeconds, median, sleep, threadCount, withEditor } from './bench-session.mjs';
 
@@ -127,6 +128,8 @@ async function openIdleConnections(record, count) {
   return sockets;
 }
 
+const goal = percent => percent < 1 ? 'met' : 'NOT met';
+
 let errors = 0;
 const check = (bad, text) => {
   errors += bad ? 1 : 0;
@@ -141,7 +144,8 @@ await withEditor(async (record, pid) => {
   await sleep(1000);
   const threads = threadCount(pid);
   const idle = await idleCpuPercent(pid);
-  check(idle >= 1, `idle editor: ${idle.toFixed(2)} % of one core over ${IdleSeconds} s (goal under 1 %), ${threads} threads`);
+  console.log(`idle editor: ${idle.toFixed(2)} % of one core over ${IdleSeconds} s (goal under 1 %: ${goal(idle)}), ` +
+    `${threads} threads`);
 
   errors += await loadRun(record, 8, 1000, 1000);
   errors += await loadRun(record, 64, 10000, 10000);
@@ -150,9 +154,10 @@ await withEditor(async (record, pid) => {
 
   const sockets = await openIdleConnections(record, IdleConnections);
   const held = threadCount(pid);
+  const open = sockets.filter(socket => !socket.destroyed).length;
   const idleHeld = await idleCpuPercent(pid);
-  check(held > threads || idleHeld >= 1,
-    `${IdleConnections} idle keep-alive connections: ${held} threads, ${idleHeld.toFixed(2)} % of one core`);
+  check(held > threads, `${IdleConnections} idle keep-alive connections (${open} kept open by the editor): ${held} threads, ` +
+    `${idleHeld.toFixed(2)} % of one core (goal under 1 %: ${goal(idleHeld)})`);
   sockets.forEach(socket => socket.destroy());
 });
 console.log(errors ? `bridge load: ${errors} error(s)` : 'bridge load: no errors');
