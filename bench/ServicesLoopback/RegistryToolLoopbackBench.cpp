@@ -3,14 +3,9 @@
 // module that only echoes. The echo route is the floor; the gap is the server's JSON-RPC handling, the
 // hand-over to the game thread (which runs the frame loop, as in the editor) and the services' bridge.
 // Goal: the registry tool call within 1.2x the echo route.
+#include "BenchMcpModule.h"
 #include "Core/Async/TaskGraph.h"
-#include "Core/Json/JsonObject.h"
-#include "Core/KIVMCPToolBridge.h"
-#include "Core/Modules/ModuleManager.h"
 #include "Core/Ticker/EngineLoop.h"
-#include "Core/ToolRegistry.h"
-#include "Editor/MCP/ModelContextProtocolModule.h"
-#include "Editor/MCP/ToolsetRegistry.h"
 #include "Net/HttpServer/HttpServerModule.h"
 
 #include <benchmark/benchmark.h>
@@ -27,17 +22,6 @@ namespace
         R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"deep_research","arguments":{"action":"search","query":"x"}}})";
     const FString EchoToolCall =
         R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"bench_echo","arguments":{"action":"search","query":"x"}}})";
-
-    class FEchoTool final : public IModelContextProtocolTool
-    {
-    public:
-        FString GetName() const override { return "bench_echo"; }
-        FString GetDescription() const override { return "Echoes its action."; }
-        FJsonObjectWrapper Run(const TSharedPtr<FJsonObject>& Arguments) override
-        {
-            return McpToolResult::Text(Arguments ? Arguments->GetStringField("action") : FString());
-        }
-    };
 
     // The engine MCP server with the registry's tools bridged onto it, served while a game thread runs
     // the frame loop, for the program's life; the echo route sits on the server's own listener.
@@ -82,15 +66,10 @@ namespace
 
         void StartServer()
         {
-            FModuleManager::Get().LoadModule(UToolsetRegistry::ModuleName);
-            FModuleManager::Get().LoadModule(IModelContextProtocolModule::ModuleName);
-            FToolRegistry::Get().Initialize();
-            KIVMCPToolBridge::RegisterAll();
-            IModelContextProtocolModule* Module = IModelContextProtocolModule::Get();
-            Module->RegisterTool(MakeShared<FEchoTool>());
+            IModelContextProtocolModule& Module = KIVBench::LoadMcpModule();
             for (int32 Candidate = 38300; Candidate < 38400 && Port == 0; ++Candidate)
             {
-                Port = Module->StartServer(Candidate, "/mcp") ? Candidate : 0;
+                Port = Module.StartServer(Candidate, "/mcp") ? Candidate : 0;
             }
         }
 
