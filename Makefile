@@ -39,8 +39,13 @@ build-bench: deps build/bench/build.ninja
 	cmake --build $(ROOT)/build/bench -j $(JOBS)
 
 # Speed goals live in Google Benchmark programs, run from their own Release build.
+# The MCP peer benchmarks (*.bench.mjs) drive the bench build's editor with the official SDK client.
+# Every program and script runs even when one fails; the exit status tells whether any did.
 bench: build-bench
-	@for b in $(ROOT)/build/bench/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@status=0; \
+	for b in $(ROOT)/build/bench/bench/bench_*; do "$$b" || status=1; done; \
+	for s in $(ROOT)/bench/*/*.bench.mjs; do KIV_BIN_DIR=$(ROOT)/build/bench/bin node "$$s" || status=1; done; \
+	exit $$status
 
 clean:
 	rm -rf $(ROOT)/build

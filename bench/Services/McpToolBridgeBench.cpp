@@ -2,42 +2,18 @@
 // tools/call of a registry tool beside a bare echo tool of the same module. The echo is the floor; the
 // gap is the bridge's own cost (argument map, registry checks, result conversion).
 // Goals: tools/list under 5 ms; the registry tool call within 1.2x the echo.
-#include "Core/Json/JsonObject.h"
-#include "Core/KIVMCPToolBridge.h"
-#include "Core/Modules/ModuleManager.h"
-#include "Core/ToolRegistry.h"
+#include "BenchMcpModule.h"
 #include "Editor/MCP/McpJsonRpc.h"
-#include "Editor/MCP/ModelContextProtocolModule.h"
-#include "Editor/MCP/ToolsetRegistry.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-    class FEchoTool final : public IModelContextProtocolTool
-    {
-    public:
-        FString GetName() const override { return "bench_echo"; }
-        FString GetDescription() const override { return "Echoes its action."; }
-        FJsonObjectWrapper Run(const TSharedPtr<FJsonObject>& Arguments) override
-        {
-            return McpToolResult::Text(Arguments ? Arguments->GetStringField("action") : FString());
-        }
-    };
-
     // The modules up, the registry's tools bridged and the echo beside them, for the program's life.
     IModelContextProtocolModule& Server()
     {
-        static IModelContextProtocolModule* Module = [] {
-            FModuleManager::Get().LoadModule(UToolsetRegistry::ModuleName);
-            FModuleManager::Get().LoadModule(IModelContextProtocolModule::ModuleName);
-            FToolRegistry::Get().Initialize();
-            KIVMCPToolBridge::RegisterAll();
-            IModelContextProtocolModule* Loaded = IModelContextProtocolModule::Get();
-            Loaded->RegisterTool(MakeShared<FEchoTool>());
-            return Loaded;
-        }();
-        return *Module;
+        static IModelContextProtocolModule& Module = KIVBench::LoadMcpModule();
+        return Module;
     }
 
     void Handle(benchmark::State& State, const FString& Message)
