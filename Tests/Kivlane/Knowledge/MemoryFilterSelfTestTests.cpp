@@ -1,14 +1,21 @@
 // The editor's memory filter test, run as the automation window runs it, against a scripted self-test
-// module: which answers pass, and which checks fail for which faults. The real filter over the engine's
-// own content runs in the editor host under ctest (HostAutomation.MemoryFilter).
-#include "Kivlane/Bridge/PythonBridgeTest.h"
+// module: which answers pass, and which checks fail for which faults. Then the real filter module on
+// packages the engine itself wrote. The real filter over the engine's own content runs in the editor host
+// under ctest (HostAutomation.MemoryFilter).
+#include "LibraryTestFixture.h"
 
 #include "Core/Automation/AutomationRunner.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Ticker/EngineLoop.h"
+#include "Editor/World/Actor.h"
+#include "Graph/Blueprint/Blueprint.h"
+#include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Knowledge/KIVLive.h"
 #include "Knowledge/KIVSkillStore.h"
+#include "Objects/UObject/Class.h"
+#include "Objects/UObject/ObjectGlobals.h"
+#include "Objects/UObject/Package.h"
 #include "Python/PythonHooks.h"
 
 namespace
@@ -172,4 +179,45 @@ TEST_F(KivlaneMemoryFilterTest, SkippedWhereNoEngineContentIs)
     EAutomationTestResult Result = EAutomationTestResult::Fail;
     EXPECT_EQ(FailedChecks({Answer()}, &Result), TArray<FString>{});
     EXPECT_EQ(Result, EAutomationTestResult::Skipped);
+}
+
+// The shipped filter module, on the library fixture's Python path.
+class KivlaneMemoryFilterModule : public FLibraryTest
+{
+protected:
+    void TearDown() override
+    {
+        Python("import sys; sys.modules.pop('kiv_memory_filter', None)");
+        FLibraryTest::TearDown();
+    }
+};
+
+TEST_F(KivlaneMemoryFilterModule, ReadsTheHeadersTheEngineWritesAsTheRegistryDoes)
+{
+    UBlueprint* Gate = FKismetEditorUtilities::CreateBlueprint(AActor::StaticClass(), CreatePackage("/Game/Filter/BP_Gate"),
+                                                               FName("BP_Gate"), BPTYPE_Normal);
+    UObject* Rock = NewObject<UObject>(CreatePackage("/Game/Filter/SM_Rock"), FindObject<UClass>(nullptr, "/Script/Engine.StaticMesh"),
+                                       FName("SM_Rock"), RF_Public | RF_Standalone);
+    ASSERT_TRUE(Gate && Rock);
+    for (UObject* Asset : {static_cast<UObject*>(Gate), Rock})
+    {
+        ASSERT_TRUE(UPackage::SavePackage(Asset->GetOutermost(), Asset, nullptr, FSavePackageArgs()));
+    }
+    WriteFile(ProjectDir + "/Content/Filter/Cut.uasset", "{\"format\": \"StandInPackage\", \"summ");
+
+    const FPythonCommandEx Run = Python(
+        "import json, kiv_memory_filter as f, unreal\n"
+        "r = unreal.AssetRegistryHelpers\n"
+        "out = {}\n"
+        "for path in r.get_assets_by_path('/Game/Filter', False):\n"
+        "    package, name = path.split('.')\n"
+        "    h = f.read_header(r.get_package_filename(package))\n"
+        "    out[name] = [h['class'] == r.get_asset_class_path(path), f.class_name(h['class']), f.category(h['class']),\n"
+        "                 'ParentClass' in h['tags']]\n"
+        "out['cut'] = f.read_header(" + Quoted(ProjectDir + "/Content/Filter/Cut.uasset") + ")\n"
+        "out['missing'] = f.read_header(" + Quoted(ProjectDir + "/Content/Filter/None.uasset") + ")\n"
+        "print(json.dumps(out, sort_keys=True))");
+    ASSERT_FALSE(Run.LogOutput.empty());
+    EXPECT_EQ(Run.LogOutput[0].Output, "{\"BP_Gate\": [true, \"Blueprint\", null, true], \"SM_Rock\": [true, \"StaticMesh\", "
+                                       "\"static_mesh\", false], \"cut\": null, \"missing\": null}");
 }

@@ -22,17 +22,20 @@ def _compare(registry):
     tags = {}
     for object_path in registry.get_assets_by_path(ENGINE_ROOT, True):
         package = object_path.split(".", 1)[0]
-        filename = registry.get_package_filename(package)
-        if package in packages or not filename:
+        if package in packages:
             continue
         packages.add(package)
+        filename = registry.get_package_filename(package)
+        if not filename:
+            continue
         compared += 1
         registry_class = registry.get_asset_class_path(object_path)
         header = kiv_memory_filter.read_header(filename)
         if header is None:
             unread += 1
             header = {"class": "", "tags": {}}
-        agree += header["class"] == registry_class
+        if header["class"] == registry_class:
+            agree += 1
         if kiv_memory_filter.is_excluded(header["class"]) != kiv_memory_filter.is_excluded(registry_class):
             disagree.append(package)
         if header["class"]:
