@@ -67,21 +67,23 @@ namespace KIVBridgeTest
     }
 }
 
-class FBridgeHttpTest : public FBridgeTest
+// TBase is the project fixture the bridge runs in (FBridgeTest or one derived from it).
+template <class TBase>
+class TBridgeHttpTest : public TBase
 {
 protected:
     using FReply = KIVBridgeTest::FReply;
 
     void SetUp() override
     {
-        FBridgeTest::SetUp();
+        TBase::SetUp();
         FClock::Get().SetManual();
         // The editor engine with its untitled World Partition map, as the editor starts without a map.
         StandIn::Editor::StartEditor();
         // A record with ports nobody else uses, so parallel test programs never meet on one port.
-        WriteFile(KIVEditor::ProjectDataDir("bridge.json"),
-                  "{\"version\": 2, \"port\": " + std::to_string(FHeldPort::FreePort()) + ", \"token\": \"" +
-                      KIVBridgeTest::Token + "\", \"epicPort\": " + std::to_string(FHeldPort::FreePort()) + "}");
+        TBase::WriteFile(KIVEditor::ProjectDataDir("bridge.json"),
+                         "{\"version\": 2, \"port\": " + std::to_string(FHeldPort::FreePort()) + ", \"token\": \"" +
+                             KIVBridgeTest::Token + "\", \"epicPort\": " + std::to_string(FHeldPort::FreePort()) + "}");
     }
 
     void TearDown() override
@@ -92,7 +94,7 @@ protected:
         // Answers posted to the game thread by the last test belong to it.
         FTaskGraph::ProcessGameThreadTasks();
         StandIn::Editor::StopEditor();
-        FBridgeTest::TearDown();
+        TBase::TearDown();
     }
 
     void StartBridge()
@@ -176,3 +178,5 @@ protected:
 
     TUniquePtr<FKIVBridgeServer> Bridge;
 };
+
+using FBridgeHttpTest = TBridgeHttpTest<FBridgeTest>;

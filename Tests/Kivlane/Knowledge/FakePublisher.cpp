@@ -4,6 +4,7 @@
 #include "Core/Crypto/Base64.h"
 #include "Core/Crypto/Hex.h"
 #include "Core/Hooks/Hooks.h"
+#include "Core/Text/Str.h"
 
 #include <openssl/evp.h>
 
@@ -102,6 +103,18 @@ void FFakePublisher::ScriptGuide(const FString& Name, TArray<FFakeAnswer> Answer
 FString FFakePublisher::LiveBundle(const FString& Version, const FString& Members)
 {
     return "{\"kind\":\"kivlane-live\",\"version\":\"" + Version + "\"" + (Members.empty() ? "" : ",") + Members + "}";
+}
+
+FString FFakePublisher::MemoryIndex(const TArray<FFakeMemoryPack>& Packs, const FString& Version)
+{
+    FString Entries;
+    for (const FFakeMemoryPack& Pack : Packs)
+    {
+        Entries += FString(Entries.empty() ? "" : ",") + "{\"projectId\":\"" + Pack.ProjectId + "\",\"label\":\"" +
+                   Pack.Label + "\",\"revision\":\"" + Pack.Revision + "\",\"file\":\"" + Str::Replace(Pack.File, "\\", "\\\\") +
+                   "\",\"sha256\":\"" + Pack.Sha256 + "\",\"size\":" + std::to_string(Pack.Size) + "}";
+    }
+    return "{\"kind\":\"kivlane-memory\",\"version\":\"" + Version + "\",\"packs\":[" + Entries + "]}";
 }
 
 void FFakePublisher::ScriptMemoryIndex(TArray<FFakeAnswer> Answers)

@@ -8,6 +8,17 @@
 
 #include <string_view>
 
+// One entry of the memory-pack index the service publishes.
+struct FFakeMemoryPack
+{
+    FString ProjectId = "door-demo";
+    FString Label = "KIV Doors";
+    FString Revision = "r1";
+    FString File = "doors.zip";
+    FString Sha256;
+    int64 Size = 0;
+};
+
 class FFakePublisher
 {
 public:
@@ -42,6 +53,8 @@ public:
     // A live bundle document: kind "kivlane-live" and the version, plus any other members (JSON text of
     // an object's members without braces, may be empty).
     static FString LiveBundle(const FString& Version, const FString& Members = FString());
+    // A memory-pack index document: kind "kivlane-memory", the version and the packs.
+    static FString MemoryIndex(const TArray<FFakeMemoryPack>& Packs, const FString& Version = "7");
 
 private:
     FFakeHttpServer Server;

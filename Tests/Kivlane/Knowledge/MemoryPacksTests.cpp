@@ -17,31 +17,6 @@
 #include <chrono>
 #include <thread>
 
-namespace
-{
-    struct FPackEntry
-    {
-        FString ProjectId = "door-demo";
-        FString Label = "KIV Doors";
-        FString Revision = "r1";
-        FString File = "doors.zip";
-        FString Sha256;
-        int64 Size = 0;
-    };
-
-    FString IndexJson(const TArray<FPackEntry>& Packs, const FString& Version = "7")
-    {
-        FString Entries;
-        for (const FPackEntry& Pack : Packs)
-        {
-            Entries += FString(Entries.empty() ? "" : ",") + "{\"projectId\":\"" + Pack.ProjectId + "\",\"label\":\"" +
-                       Pack.Label + "\",\"revision\":\"" + Pack.Revision + "\",\"file\":\"" + Str::Replace(Pack.File, "\\", "\\\\") +
-                       "\",\"sha256\":\"" + Pack.Sha256 + "\",\"size\":" + std::to_string(Pack.Size) + "}";
-        }
-        return "{\"kind\":\"kivlane-memory\",\"version\":\"" + Version + "\",\"packs\":[" + Entries + "]}";
-    }
-}
-
 class KivlaneMemoryPacks : public FLibraryTest
 {
 protected:
@@ -74,9 +49,9 @@ protected:
         return Path;
     }
 
-    void ServeIndex(const TArray<FPackEntry>& Packs)
+    void ServeIndex(const TArray<FFakeMemoryPack>& Packs)
     {
-        Publisher.ScriptMemoryIndex({FFakeAnswer::Reply(200, Publisher.SignedMemoryIndex(IndexJson(Packs)))});
+        Publisher.ScriptMemoryIndex({FFakeAnswer::Reply(200, Publisher.SignedMemoryIndex(FFakePublisher::MemoryIndex(Packs)))});
     }
 
     // One sync to its end; returns its final status.
@@ -117,7 +92,7 @@ protected:
     FFakePublisher Publisher;
     TOptional<FScopedEnvironment> LiveUrl;
     FString Archive;
-    FPackEntry Pack;
+    FFakeMemoryPack Pack;
 };
 
 TEST_F(KivlaneMemoryPacks, AVerifiedPackIsDownloadedInstalledAndSearched)
@@ -149,15 +124,15 @@ TEST_F(KivlaneMemoryPacks, AVerifiedPackIsDownloadedInstalledAndSearched)
 TEST_F(KivlaneMemoryPacks, LabelAndFileFiltersQueueNothing)
 {
     WriteFile(LibraryRoot + "/packs.json", "{\"Door-Demo\": {\"label\": \"KIV Doors\", \"revision\": \"R1\"}}");
-    TArray<FPackEntry> Refused;
+    TArray<FFakeMemoryPack> Refused;
     for (const char* File : {"../doors.zip", "a/doors.zip", "a\\doors.zip", "doors.tar"})
     {
-        FPackEntry Entry = Pack;
+        FFakeMemoryPack Entry = Pack;
         Entry.ProjectId = "other";
         Entry.File = File;
         Refused.push_back(Entry);
     }
-    FPackEntry NotKiv = Pack;
+    FFakeMemoryPack NotKiv = Pack;
     NotKiv.ProjectId = "other";
     NotKiv.Label = "Doors";
     Refused.push_back(NotKiv);
@@ -200,7 +175,7 @@ TEST_F(KivlaneMemoryPacks, ResumeContinuesOn206AndRestartsOnceOn200)
 
 TEST_F(KivlaneMemoryPacks, ADigestMismatchDeletesThePartFile)
 {
-    FPackEntry Wrong = Pack;
+    FFakeMemoryPack Wrong = Pack;
     Wrong.Sha256 = FString(64, '0');
     ServeIndex({Wrong});
     Publisher.ScriptMemoryFile({FFakeAnswer::Reply(200, Archive, "application/zip")});
@@ -211,7 +186,7 @@ TEST_F(KivlaneMemoryPacks, ADigestMismatchDeletesThePartFile)
 
     // A digest that differs only in letter case is the same digest.
     KIVEditor::ResetMemoryPacks();
-    FPackEntry Upper = Pack;
+    FFakeMemoryPack Upper = Pack;
     Upper.Sha256 = Str::ToUpper(Pack.Sha256);
     ServeIndex({Upper});
     EXPECT_EQ(Sync(), "installing KIV Doors");
@@ -229,7 +204,7 @@ TEST_F(KivlaneMemoryPacks, AnAnswerThatIsNotTheArchiveLeavesThePartAsItWas)
 
 TEST_F(KivlaneMemoryPacks, LowDiskSpaceIsRefusedBeforeDownloading)
 {
-    FPackEntry Big = Pack;
+    FFakeMemoryPack Big = Pack;
     Big.Label = "KIV Big";
     Big.Size = 2000000000;
     std::filesystem::create_directories(LibraryRoot + "/downloads");
@@ -263,7 +238,7 @@ TEST_F(KivlaneMemoryPacks, StatusTextsInBothLanguages)
         {[](const FFakePublisher&) { return FFakeAnswer::Reply(200, "<html>", "text/html"); }, "service error 200",
          "errore del servizio 200"},
         {[](const FFakePublisher& P) {
-             FString Signed = P.SignedMemoryIndex(IndexJson({}));
+             FString Signed = P.SignedMemoryIndex(FFakePublisher::MemoryIndex({}));
              Signed[Signed.find("\"signature\":\"") + 13] ^= 1;
              return FFakeAnswer::Reply(200, Signed);
          },
