@@ -269,12 +269,7 @@ TEST_F(FGuideCardTest, TheEndOfTheGuideRunHandsTheDocumentOrTheScanToThePrinter)
         SCOPED_TRACE(Case.Name);
         SupplyGuide();
         Writes.clear();
-        TSharedRef<SKIVPanel> Panel = MakePanel();
-        Panel->ActiveTab->Conversation.turns.push_back(FKIVConversationTurn());
-        Panel->bBusy = true;
-        Panel->Task.Tab = Panel->ActiveTab;
-        Panel->Task.TurnIndex = 0;
-        Panel->MakeUserBubble("Create Guide PDF", {});
+        TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Create Guide PDF");
         Panel->PendingGuide = MakeShared<FKIVProjectGuide>();
         Panel->HandleRunEvent(Case.Done);
         Panel->FinishTask(Case.ExitCode);
@@ -293,12 +288,7 @@ TEST_F(FGuideCardTest, TheEndOfTheGuideRunHandsTheDocumentOrTheScanToThePrinter)
 TEST_F(FGuideCardTest, AStoppedGuideRunMakesNoGuide)
 {
     SupplyGuide();
-    TSharedRef<SKIVPanel> Panel = MakePanel();
-    Panel->ActiveTab->Conversation.turns.push_back(FKIVConversationTurn());
-    Panel->bBusy = true;
-    Panel->Task.Tab = Panel->ActiveTab;
-    Panel->Task.TurnIndex = 0;
-    Panel->MakeUserBubble("Create Guide PDF", {});
+    TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Create Guide PDF");
     Panel->PendingGuide = MakeShared<FKIVProjectGuide>();
     Panel->StopTask();
     EXPECT_FALSE(Panel->PendingGuide);

@@ -27,18 +27,6 @@ namespace
             };
         }
 
-        // A panel whose active tab runs a turn, its request bubble and timeline made.
-        TSharedRef<SKIVPanel> Running()
-        {
-            TSharedRef<SKIVPanel> Panel = MakePanel();
-            Panel->ActiveTab->Conversation.turns.push_back(FKIVConversationTurn());
-            Panel->bBusy = true;
-            Panel->Task.Tab = Panel->ActiveTab;
-            Panel->Task.TurnIndex = 0;
-            Panel->MakeUserBubble("Make a door", {});
-            return Panel;
-        }
-
         // Feeds the report as a run event line and returns the card it appended, or null.
         static TSharedPtr<SWidget> Report(SKIVPanel& Panel, const FString& Json)
         {
@@ -46,19 +34,6 @@ namespace
             Panel.HandleRunEvent(Json);
             FChildren* Items = Panel.Task.RunTimeline->GetChildren();
             return Items->Num() > Before ? TSharedPtr<SWidget>(Items->GetChildAt(Items->Num() - 1)) : nullptr;
-        }
-
-        static TSharedPtr<STextBlock> TextBlock(const TSharedPtr<SWidget>& Root, const FString& Text)
-        {
-            for (const TSharedRef<SWidget>& Widget : FindWidgets(Root, "STextBlock"))
-            {
-                const TSharedRef<STextBlock> Block = StaticCastSharedRef<STextBlock>(Widget);
-                if (Block->GetText().ToString() == Text)
-                {
-                    return Block;
-                }
-            }
-            return nullptr;
         }
 
         // A file under the project (or anywhere when Relative is absolute) with these bytes.
@@ -106,10 +81,10 @@ TEST_F(FWhatChangedCardTest, TheTitleCountsAssetsAndOtherFilesInBothLanguages)
     {
         SCOPED_TRACE(Case.Json);
         KIVEditor::SetUiLanguageOverride(Case.Language);
-        TSharedRef<SKIVPanel> Panel = Running();
+        TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Make a door");
         const TSharedPtr<SWidget> Card = Report(*Panel, Case.Json);
         ASSERT_TRUE(Card);
-        const TSharedPtr<STextBlock> Title = TextBlock(Card, Case.Title);
+        const TSharedPtr<STextBlock> Title = TextBlockShowing(Card, Case.Title);
         ASSERT_TRUE(Title) << "shown: " << Str::Join(ShownTexts(Card), " | ");
         EXPECT_EQ(Hex(Title->GetColorAndOpacity()), "E8873AFF");
     }
@@ -117,7 +92,7 @@ TEST_F(FWhatChangedCardTest, TheTitleCountsAssetsAndOtherFilesInBothLanguages)
 
 TEST_F(FWhatChangedCardTest, AnEmptyReportOrNoTimelineAddsNothingAndKeepsTheGroupOpen)
 {
-    TSharedRef<SKIVPanel> Panel = Running();
+    TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Make a door");
     Panel->HandleRunEvent(R"({"kind":"tool","name":"kiv_a"})");
     ASSERT_TRUE(Panel->Task.CurrentGroup);
     EXPECT_FALSE(Report(*Panel, R"({"kind":"changes","assets":[],"other":[]})"));
@@ -145,21 +120,21 @@ TEST_F(FWhatChangedCardTest, ASectionTitleNamesClassAgentsAndNewInThatOrder)
     {
         SCOPED_TRACE(Case.Language);
         KIVEditor::SetUiLanguageOverride(Case.Language);
-        TSharedRef<SKIVPanel> Panel = Running();
+        TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Make a door");
         const TSharedPtr<SWidget> Card = Report(*Panel, R"({"kind":"changes","assets":[{"asset":"/Game/BP_Door","name":"BP_Door",
             "class":"Blueprint","new":true,"agents":["Blueprint agent","Niagara VFX agent"]},{"name":"M_Rock","class":"Material"}]})");
         ASSERT_TRUE(Card);
-        const TSharedPtr<STextBlock> Title = TextBlock(Card, Case.Title);
+        const TSharedPtr<STextBlock> Title = TextBlockShowing(Card, Case.Title);
         ASSERT_TRUE(Title) << "shown: " << Str::Join(ShownTexts(Card), " | ");
         EXPECT_EQ(Title->GetToolTipText().ToString(), "/Game/BP_Door");
-        EXPECT_TRUE(TextBlock(Card, "M_Rock  \u00b7  Material")) << "no agents, not new: name and class only";
+        EXPECT_TRUE(TextBlockShowing(Card, "M_Rock  \u00b7  Material")) << "no agents, not new: name and class only";
         EXPECT_EQ(FindWidgets(Card, "SButton").size(), 2u) << "one Open button per section";
     }
 }
 
 TEST_F(FWhatChangedCardTest, LinesAndChecksAreColouredByTheirFirstCharacter)
 {
-    TSharedRef<SKIVPanel> Panel = Running();
+    TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Make a door");
     const TSharedPtr<SWidget> Card = Report(*Panel, R"({"kind":"changes","assets":[{"name":"BP_Door","class":"Blueprint",
         "lines":["+ Event Interact","- Old node","~ Moved node",""],"checks":["\u2713 Compiles","! Unused variable","note"]}]})");
     ASSERT_TRUE(Card);
@@ -174,7 +149,7 @@ TEST_F(FWhatChangedCardTest, LinesAndChecksAreColouredByTheirFirstCharacter)
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Line);
-        const TSharedPtr<STextBlock> Line = TextBlock(Card, Case.Line);
+        const TSharedPtr<STextBlock> Line = TextBlockShowing(Card, Case.Line);
         ASSERT_TRUE(Line);
         EXPECT_EQ(Hex(Line->GetColorAndOpacity()), FString(Case.Hex) + "FF");
     }
@@ -185,7 +160,7 @@ TEST_F(FWhatChangedCardTest, LinesAndChecksAreColouredByTheirFirstCharacter)
     EXPECT_LT(Lines, Checks) << "checks come after the lines";
 
     KIVEditor::bLightPalette = true;
-    EXPECT_EQ(Hex(TextBlock(Card, "- Old node")->GetColorAndOpacity()), Hex(KIVEditor::ThemeColor("FF6B6B")))
+    EXPECT_EQ(Hex(TextBlockShowing(Card, "- Old node")->GetColorAndOpacity()), Hex(KIVEditor::ThemeColor("FF6B6B")))
         << "colours follow the appearance at paint";
 }
 
@@ -193,7 +168,7 @@ TEST_F(FWhatChangedCardTest, OnlyExistingPicturesGetThumbnailsInOrderAndTheyOpen
 {
     const FString Graph = Put("Saved/Kivlane/graph.png", Png());
     const FString Preview = Put("Saved/Kivlane/preview.png", Png());
-    TSharedRef<SKIVPanel> Panel = Running();
+    TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Make a door");
 
     const TSharedPtr<SWidget> Missing = Report(*Panel, R"({"kind":"changes","assets":[{"name":"A","graphs":[{"image":")" + ProjectDir +
                                                            R"(/Saved/gone.png"}],"previews":[]}]})");
@@ -226,11 +201,11 @@ TEST_F(FWhatChangedCardTest, OnlyExistingPicturesGetThumbnailsInOrderAndTheyOpen
 
 TEST_F(FWhatChangedCardTest, OtherAssetsAreListedByBaseNameWithTheirAgent)
 {
-    TSharedRef<SKIVPanel> Panel = Running();
+    TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Make a door");
     const TSharedPtr<SWidget> Card = Report(*Panel, R"({"kind":"changes","other":["/Game/FX/NS_Sparks","/Game/Props/M_Rock.M_Rock"],
         "otherAgents":{"/Game/FX/NS_Sparks":"Niagara VFX agent","NS_Sparks":"wrong key"}})");
     ASSERT_TRUE(Card);
-    const TSharedPtr<STextBlock> Line = TextBlock(Card, "Other assets changed: NS_Sparks (Niagara VFX agent), M_Rock");
+    const TSharedPtr<STextBlock> Line = TextBlockShowing(Card, "Other assets changed: NS_Sparks (Niagara VFX agent), M_Rock");
     ASSERT_TRUE(Line) << "shown: " << Str::Join(ShownTexts(Card), " | ");
     EXPECT_EQ(Hex(Line->GetColorAndOpacity()), "9C9C9CFF");
     EXPECT_TRUE(FindWidgets(Card, "SButton").empty()) << "no asset sections";
@@ -238,7 +213,7 @@ TEST_F(FWhatChangedCardTest, OtherAssetsAreListedByBaseNameWithTheirAgent)
 
 TEST_F(FWhatChangedCardTest, TheOpenButtonOfAnAssetThatDoesNotLoadDoesNothing)
 {
-    TSharedRef<SKIVPanel> Panel = Running();
+    TSharedRef<SKIVPanel> Panel = MakeRunningPanel("Make a door");
     const TSharedPtr<SWidget> Card = Report(*Panel, R"({"kind":"changes","assets":[{"asset":"/Game/Nowhere","name":"Nowhere"}]})");
     ASSERT_TRUE(Card);
     const TArray<TSharedRef<SWidget>> Buttons = FindWidgets(Card, "SButton");
