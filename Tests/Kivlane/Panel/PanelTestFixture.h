@@ -16,6 +16,7 @@
 #include "UI/Framework/Docking/TabManager.h"
 #include "UI/Rendering/DrawElements.h"
 #include "UI/Styling/SlateStyleSet.h"
+#include "UI/Widgets/SButton.h"
 #include "UI/Widgets/SRichTextBlock.h"
 #include "UI/Widgets/STextBlock.h"
 #include "UI/Widgets/SWindow.h"
@@ -98,6 +99,21 @@ public:
         return Panel;
     }
 
+    // A panel whose active tab runs a turn of Prompt, its request bubble, run view and timeline made.
+    TSharedRef<SKIVPanel> MakeRunningPanel(const FString& Prompt)
+    {
+        TSharedRef<SKIVPanel> Panel = MakePanel();
+        FKIVConversationTurn Turn;
+        Turn.prompt = Prompt;
+        Panel->ActiveTab->Conversation.turns.push_back(Turn);
+        Panel->bBusy = true;
+        Panel->RunningTab = Panel->ActiveTab;
+        Panel->Task.Tab = Panel->ActiveTab;
+        Panel->Task.TurnIndex = 0;
+        Panel->MakeUserBubble(Prompt, {});
+        return Panel;
+    }
+
     static const FSlateStyleSet& Style() { return *KIVEditor::GetSpaceStyle(); }
 
     // Lays Content out in a shown window and paints it once.
@@ -150,6 +166,33 @@ public:
             }
         }
         return Texts;
+    }
+
+    // The first text block under Root showing exactly Text, or null.
+    static TSharedPtr<STextBlock> TextBlockShowing(const TSharedPtr<SWidget>& Root, const FString& Text)
+    {
+        for (const TSharedRef<SWidget>& Widget : FindWidgets(Root, "STextBlock"))
+        {
+            const TSharedRef<STextBlock> Block = StaticCastSharedRef<STextBlock>(Widget);
+            if (Block->GetText().ToString() == Text)
+            {
+                return Block;
+            }
+        }
+        return nullptr;
+    }
+
+    // The first button under Root whose content or tooltip shows Text, or null.
+    static TSharedPtr<SButton> ButtonShowing(const TSharedPtr<SWidget>& Root, const FString& Text)
+    {
+        for (const TSharedRef<SWidget>& Widget : FindWidgets(Root, "SButton"))
+        {
+            if (TextBlockShowing(Widget, Text) || Widget->GetToolTipText().ToString() == Text)
+            {
+                return StaticCastSharedRef<SButton>(Widget);
+            }
+        }
+        return nullptr;
     }
 
     static FString Hex(const FLinearColor& Color) { return Color.ToFColorSRGB().ToHex(); }
