@@ -19,6 +19,7 @@ public:
     void SetImage(const TAttribute<const FSlateBrush*>& InImage) { Image = InImage; }
     const FSlateBrush* GetImage() const { return Image.Get(); }
     void SetColorAndOpacity(const TAttribute<FSlateColor>& InColor) { ColorAndOpacity = InColor; }
+    FSlateColor GetColorAndOpacity() const { return ColorAndOpacity.Get(); }
     void SetDesiredSizeOverride(const TAttribute<TOptional<FVector2D>>& InSize) { DesiredSizeOverride = InSize; }
 
     FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;

@@ -321,6 +321,8 @@ struct FKIVRunEventHandlers
         Panel.ScrollToLatest();
     }
 
+    static void Changes(SKIVPanel& Panel, const TSharedPtr<FJsonObject>& Event) { Panel.AppendWhatChangedCard(Event); }
+
     static void Workflow(SKIVPanel& Panel, const TSharedPtr<FJsonObject>& Event) { Panel.UpdateProgressCard(Event); }
 
     static void SubAgent(SKIVPanel& Panel, const TSharedPtr<FJsonObject>& Event) { Panel.HandleSubAgentReport(Event); }
@@ -336,7 +338,8 @@ struct FKIVRunEventHandlers
         {"agent", &Agent},         {"init", &Init},         {"tool", &Tool},
         {"toolDone", &ToolDone},   {"reasoning", &Reasoning}, {"text", &Text},
         {"done", &Done},           {"stderr", &Stderr},     {"verification", &Verification},
-        {"workflow", &Workflow},   {"subagent", &SubAgent}, {"exit", &Exit},
+        {"changes", &Changes},     {"workflow", &Workflow}, {"subagent", &SubAgent},
+        {"exit", &Exit},
     };
 
     static FHandler Find(const FString& Kind)

@@ -37,16 +37,6 @@ bool SKIVPanel::CanDocumentProject() const
     return ActiveTab && !bBusy && !bGuidePrinting && (bHeadless || !KIVEditor::IsBelowMinimumVersion());
 }
 
-void SKIVPanel::RequestProjectGuide(bool)
-{
-    if (!CanDocumentProject())
-    {
-        return;
-    }
-    ShowSettingsResult(KIVEditor::UiText("The project guide is not available in this build of Kivlane.",
-                                         "La guida del progetto non \u00e8 disponibile in questa build di Kivlane."));
-}
-
 TSharedRef<SWidget> SKIVPanel::BuildProjectGuideCard()
 {
     const TAttribute<bool> GuideEnabled = TAttribute<bool>::CreateLambda([this] { return CanDocumentProject(); });

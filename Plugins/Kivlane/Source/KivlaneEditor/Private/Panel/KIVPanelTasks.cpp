@@ -207,6 +207,10 @@ void SKIVPanel::FinishTask(int32 ExitCode)
                          : KIVEditor::UiText("The task did not complete successfully. See the result above.",
                                              "Il task non \u00e8 stato completato. Vedi il risultato qui sopra."));
     }
+    if (PendingGuide)
+    {
+        PrintPendingGuide(bCompleted);
+    }
     bBusy = false;
     if (!bCompleted && Task.Tab && Task.TurnIndex >= 0 && Task.TurnIndex < int32(Task.Tab->Conversation.turns.size()))
     {
@@ -273,6 +277,8 @@ void SKIVPanel::EndTurn(int32 EndState)
 
 void SKIVPanel::StopTask()
 {
+    // A stopped guide run makes no guide.
+    PendingGuide.reset();
     if (Runner && Runner->bRunning && SameText(Runner->Provider, "cloud"))
     {
         // A cloud run ends its current action first; the tick ends the task when the runner stops.

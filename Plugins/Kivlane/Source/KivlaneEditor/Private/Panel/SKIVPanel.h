@@ -28,6 +28,7 @@ class SVerticalBox;
 struct FKIVAssetIndexStatus;
 struct FKIVBlenderInstall;
 struct FKIVConnector;
+struct FKIVProjectGuide;
 struct FKIVRunStep;
 struct FKIVRunView;
 struct FLinearColor;
@@ -151,6 +152,8 @@ public:
     void OpenActivityGroup();
     TSharedRef<SWidget> MakeScriptCard(const TSharedPtr<FKIVRunStep>& Step) const;
     void HandleSubAgentReport(const TSharedPtr<FJsonObject>& Event);
+    // The "What changed" card of a run's change report, after the open group.
+    void AppendWhatChangedCard(const TSharedPtr<FJsonObject>& Report);
     void UpdateProgressCard(const TSharedPtr<FJsonObject>& Event);
     void ShowPlanCard(const FString& PlanText);
     // Runs a reviewed plan as an agent-mode request.
@@ -264,6 +267,14 @@ public:
     // The project guide buttons' rule: an active tab, no task, no guide printing, not below the minimum version.
     bool CanDocumentProject() const;
     void RequestProjectGuide(bool bWithAgent);
+    // At the end of the guide's agent run: the document of a successful answer, else the guide from
+    // the scan with a notice, goes to the printer.
+    void PrintPendingGuide(bool bRunSucceeded);
+    // Hands the guide text (empty: the guide from the scan) to the writer; the result lands in Tab.
+    void StartGuidePrinting(const TSharedPtr<FKIVProjectGuide>& Job, const FString& GuideText,
+                            const TSharedPtr<FKIVChatTab>& Tab);
+    // The result card of a guide: its message, and buttons to open and show Path when there is one.
+    void ShowGuideCard(const TSharedPtr<FKIVChatTab>& Tab, bool bSuccess, const FString& Path, const FString& Message);
 
     // ---- Settings actions ----
     void SetGenerationProvider(const FString& Category, const FString& ProviderId);
@@ -360,6 +371,10 @@ public:
     bool bSettingsOpen = false;
     // A project guide is being written and printed.
     bool bGuidePrinting = false;
+    // The guide job whose agent run is under way.
+    TSharedPtr<FKIVProjectGuide> PendingGuide;
+    // The tab that gets the current guide's card.
+    TWeakPtr<FKIVChatTab> GuideTab;
     FString Mode = "ask";
     FString Provider = "claude";
     FString Agents = "auto";
