@@ -20,7 +20,6 @@ namespace
 {
     constexpr const char* NoWorkerList =
         "the working banner's worker list is not available in this build of Kivlane";
-    constexpr const char* NoChangesCard = "the \"What changed\" card is not available in this build of Kivlane";
 
     int32 ActiveWorkers(const SKIVPanel& Panel)
     {
@@ -222,17 +221,10 @@ namespace
 
         const int32 Before = Rows(Panel->Task.RunTimeline);
         Panel->HandleRunEvent(ChangeReport(BlueprintAgent, VfxAgent));
-        if (Rows(Panel->Task.RunTimeline) == Before)
-        {
-            KIVPanelTests::SkipCheck(Test, "What changed card added", NoChangesCard);
-        }
-        else
-        {
-            Test.TestEqual("What changed card added", Rows(Panel->Task.RunTimeline), Before + 1);
-            const FString Card = JoinedTexts(LastRow(Panel->Task.RunTimeline));
-            Test.TestTrue("The asset names its sub-agent", Str::Contains(Card, (bItalian ? "da " : "by ") + BlueprintAgent));
-            Test.TestTrue("Other assets name theirs", Str::Contains(Card, "NS_Sparks (" + VfxAgent + ")"));
-        }
+        Test.TestEqual("What changed card added", Rows(Panel->Task.RunTimeline), Before + 1);
+        const FString Card = JoinedTexts(LastRow(Panel->Task.RunTimeline));
+        Test.TestTrue("The asset names its sub-agent", Str::Contains(Card, (bItalian ? "da " : "by ") + BlueprintAgent));
+        Test.TestTrue("Other assets name theirs", Str::Contains(Card, "NS_Sparks (" + VfxAgent + ")"));
         KIVPanelTests::FeedEvents(*Panel, {R"({"kind":"done","ok":true,"text":"Porta e scintille pronte."})"});
         Panel->FinishTask(0);
     }
