@@ -93,6 +93,20 @@ namespace
             return Found;
         }
 
+        // The reasons a test gave for the checks it could not run.
+        static TArray<FString> SkipReasons(const FAutomationTestRunResult& Run)
+        {
+            TArray<FString> Found;
+            for (const FAutomationExecutionEntry& Entry : Run.ExecutionInfo.Entries)
+            {
+                if (Entry.Event.Type == EAutomationEventType::Info && Str::StartsWith(Entry.Event.Message, "Skipped"))
+                {
+                    Found.push_back(Entry.Event.Message);
+                }
+            }
+            return Found;
+        }
+
         FString Capture(const char* FileName) const { return ProjectDir + "/Saved/KIVPanelTests/" + FileName; }
     };
 
@@ -221,7 +235,7 @@ namespace
         EXPECT_NE(Run.Result, EAutomationTestResult::Fail);
         if (Run.Result == EAutomationTestResult::Skipped)
         {
-            GTEST_SKIP() << GetParam() << " could check nothing here";
+            GTEST_SKIP() << GetParam() << " left checks out:\n" << Str::Join(SkipReasons(Run), "\n");
         }
     }
 

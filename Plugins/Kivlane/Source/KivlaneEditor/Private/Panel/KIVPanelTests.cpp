@@ -1,12 +1,14 @@
 // The panel tests' shared frame. Latent steps hold shared references to the window and to whatever
 // their functions captured (the panel), so both live until the last step that uses them has run.
 #include "Panel/KIVPanelTests.h"
+#include "Bridge/KIVPaths.h"
 #include "Bridge/KIVSettings.h"
 #include "Core/Automation/AutomationTest.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Images/ImageUtils.h"
+#include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 #include "Editor/World/Actor.h"
 #include "Graph/Blueprint/Blueprint.h"
@@ -31,11 +33,6 @@ namespace
     constexpr int32 RedSquareSide = 96;
     constexpr int32 RedSquareFirst = 20;
     constexpr int32 RedSquareLength = 56;
-
-    void QueueDelayed(float Delay, TFunction<void()> Function)
-    {
-        ADD_LATENT_AUTOMATION_COMMAND(FDelayedFunctionLatentCommand(std::move(Function), Delay));
-    }
 
     bool SavePng(int32 Width, int32 Height, const TArray<FColor>& Pixels, const FString& Path)
     {
@@ -98,7 +95,7 @@ namespace KIVPanelTests
                          const TFunction<TSharedRef<SWidget>()>& MakeContent, const FVector2D& Size,
                          const FString& FileName, const TFunction<void()>& Prepare)
     {
-        QueueDelayed(ShowDelay, [Window, MakeContent, Size, Prepare] {
+        QueueDelayedStep(ShowDelay, [Window, MakeContent, Size, Prepare] {
             if (Prepare)
             {
                 Prepare();
@@ -106,15 +103,52 @@ namespace KIVPanelTests
             Window->SetContent(MakeContent());
             Window->Resize(FVector2D(static_cast<float>(Size.X), static_cast<float>(Size.Y)));
         });
-        QueueDelayed(CaptureDelay, [&Test, Window, FileName] { CaptureAndSave(Test, Window, FileName); });
+        QueueDelayedStep(CaptureDelay, [&Test, Window, FileName] { CaptureAndSave(Test, Window, FileName); });
     }
 
     void QueueCloseWindow(const TSharedRef<SWindow>& Window)
     {
-        QueueDelayed(CloseDelay, [Window] {
+        QueueDelayedStep(CloseDelay, [Window] {
             Window->RequestDestroyWindow();
             KIVEditor::SetUiLanguageOverride(FString());
         });
+    }
+
+    void QueueDelayedStep(float Delay, TFunction<void()> Function)
+    {
+        ADD_LATENT_AUTOMATION_COMMAND(FDelayedFunctionLatentCommand(std::move(Function), Delay));
+    }
+
+    void SkipCheck(FAutomationTestBase& Test, const FString& Check, const FString& Reason)
+    {
+        Test.MarkSkipped("Skipped \"" + Check + "\": " + Reason);
+    }
+
+    FString EventLine(std::initializer_list<std::pair<const char*, TSharedPtr<FJsonValue>>> Fields)
+    {
+        const TSharedPtr<FJsonObject> Event = MakeShared<FJsonObject>();
+        for (const auto& [Key, Value] : Fields)
+        {
+            Event->SetField(Key, Value);
+        }
+        return KIVEditor::JsonToString(Event, false);
+    }
+
+    void FeedEvents(SKIVPanel& Panel, std::initializer_list<FString> Lines)
+    {
+        for (const FString& Line : Lines)
+        {
+            Panel.HandleRunEvent(Line);
+        }
+    }
+
+    void StartSyntheticTask(SKIVPanel& Panel, const FString& Request, const FString& Mode)
+    {
+        Panel.Task.Tab = Panel.ActiveTab;
+        Panel.Task.Mode = Mode;
+        Panel.MakeUserBubble(Request, {});
+        Panel.bBusy = true;
+        Panel.RunningTab = Panel.ActiveTab;
     }
 
     FString CapturesDir()

@@ -7,6 +7,7 @@
 #include "Core/Math/Vector2D.h"
 
 class FAutomationTestBase;
+class FJsonValue;
 class SKIVPanel;
 class UBlueprint;
 class SWidget;
@@ -38,11 +39,29 @@ namespace KIVPanelTests
                          const FString& FileName, const TFunction<void()>& Prepare = nullptr);
     // After 0.1 s destroys the window and gives the language back to the user's setting.
     void QueueCloseWindow(const TSharedRef<SWindow>& Window);
+    // Runs Function once Delay seconds have passed since the previous step ended (0: at its first frame).
+    void QueueDelayedStep(float Delay, TFunction<void()> Function);
+
+    // A check that cannot run in this build: noted with its reason, and the test ends skipped rather
+    // than passed (its failed checks still fail it).
+    void SkipCheck(FAutomationTestBase& Test, const FString& Check, const FString& Reason);
+
+    // One condensed JSON event line with its keys in the order given.
+    FString EventLine(std::initializer_list<std::pair<const char*, TSharedPtr<FJsonValue>>> Fields);
+    // Each line to the panel's run event handler, in order.
+    void FeedEvents(SKIVPanel& Panel, std::initializer_list<FString> Lines);
+    // A turn started as a task starts one, without a runner: the active tab takes the task's output in
+    // Mode, shows the request bubble (no images) and is the running tab of a busy panel.
+    void StartSyntheticTask(SKIVPanel& Panel, const FString& Request, const FString& Mode);
 
     // <project>/Saved/KIVPanelTests, created when missing.
     FString CapturesDir();
     // red-square.png in the captures folder: 96 x 96 white with a red 56 x 56 square at (20, 20).
     FString WriteRedSquareImage();
+
+    // The readable-conversation checks of the laid-out panel: a compact request header above the
+    // transcript, a gap before the composer, a usable clipped transcript and the whole first request kept.
+    void CheckConversationLayout(FAutomationTestBase& Test, const SKIVPanel& Panel);
 
     // Fixture assets of the changes tests, under /Game/KIVPanelChangeTest/.
     inline constexpr const char* FixtureFolder = "/Game/KIVPanelChangeTest/";
