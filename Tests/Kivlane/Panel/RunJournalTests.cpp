@@ -88,7 +88,7 @@ namespace
                  EXPECT_EQ(Panel.Task.LiveTextBox->GetVisibility(), EVisibility::Collapsed) << "the answer is not shown twice";
              }},
             {"level-expand", "agent", "3", {EState::Done, EState::Running, EState::Running}, 2, 1, true, 0,
-             "3 steps \u00b7 execute_python_code", "", "Working", false, "",
+             "3 steps \u00b7 kiv_asset_search", "", "Working", false, "",
              [](const SKIVPanel& Panel) {
                  EXPECT_EQ(Panel.Task.View->Groups[1]->Steps.size(), 1u) << "the step after a script card opens a new group";
                  EXPECT_FALSE(Panel.Task.View->Groups[1]->bClosed);

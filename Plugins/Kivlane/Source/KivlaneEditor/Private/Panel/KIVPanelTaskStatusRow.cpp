@@ -1,20 +1,29 @@
-// The status row under a turn's answer: a dot that pulses while the run works and the turn's
-// progress text.
+// The status row under a turn's answer: a dot that pulses in the working colour while the task runs
+// and then shows how it ended, and the task's progress line; both follow the run view live.
+#include "Panel/KIVEndStateColor.h"
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVTheme.h"
+#include "Panel/KIVWidgetBuilders.h"
 #include "Panel/SKIVPanel.h"
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/STextBlock.h"
 
 TSharedRef<SWidget> SKIVPanel::MakeTaskStatusRow(const TSharedPtr<FKIVRunView>& View) const
 {
-    const TSharedRef<STextBlock> Text = MakeSecondaryText(FString(), 8);
-    Text->SetText(TAttribute<FText>::CreateLambda([this, View] { return FText::FromString(TaskProgressText(View)); }));
+    const auto IsRunning = [View] { return View->EndState == KIVRunEnd::None; };
+    const auto DotColor = [View, IsRunning] {
+        return IsRunning() ? KIVEditor::ThemeColor(KIVEditor::AccentHex) : KIVEditor::EndStateColor(uint8(View->EndState));
+    };
     return SNew(SHorizontalBox)
-        + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 6.f, 0.f)
+        + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
         [
-            MakeStatusDot([View] { return KIVEditor::ThemeColor(View->EndState == KIVRunEnd::None ? KIVEditor::AccentHex : KIVEditor::DimHex); },
-                          [View] { return View->EndState == KIVRunEnd::None; }, 12.f)
+            MakeStatusDot(DotColor, IsRunning, 12.f)
         ]
-        + SHorizontalBox::Slot().FillWidth(1.f).VAlign(VAlign_Center)[Text];
+        + SHorizontalBox::Slot().FillWidth(1.f).VAlign(VAlign_Center).Padding(4.f, 0.f, 0.f, 0.f)
+        [
+            SNew(STextBlock)
+            .Text_Lambda([this, View] { return FText::FromString(TaskProgressText(View)); })
+            .Font(KIVEditor::UiFont(8, false))
+            .ColorAndOpacity_Lambda([] { return FSlateColor(KIVEditor::ThemeColor(KIVEditor::DimHex)); })
+        ];
 }

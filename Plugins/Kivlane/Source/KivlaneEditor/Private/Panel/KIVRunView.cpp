@@ -44,7 +44,7 @@ namespace KIVEditor
             }
             ++Count;
             Failed += Step->State == EKIVStepState::Failed ? 1 : 0;
-            if (Running.empty() && Step->State == EKIVStepState::Running)
+            if (Step->State == EKIVStepState::Running)
             {
                 Running = Step->Name;
             }

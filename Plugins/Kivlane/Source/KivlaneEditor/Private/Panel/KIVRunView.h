@@ -104,7 +104,7 @@ namespace KIVEditor
     bool IsFailedOrNotice(const FKIVRunStep& Step);
     // "Working" or "Finishing", "Completed" or "Ended without summary", "Failed" or "Stopped".
     FString TurnStateLabel(const FKIVRunView& View);
-    // "3 steps", the failed count when any failed, then the running step's name; notes do not count.
+    // "3 steps", the failed count when any failed, then the last running step's name; notes do not count.
     FString StepSummary(const FKIVRunView& View);
     // Equal after trimming both ends, ignoring case.
     bool SameTextTrimmed(const FString& A, const FString& B);
