@@ -295,8 +295,3 @@ void SKIVPanel::SubmitRequest()
     }
     StartRequest(Request);
 }
-
-void SKIVPanel::RefreshQueueView()
-{
-    // The plain queue line of this build follows the queue through its attributes: nothing to rebuild.
-}

@@ -7,6 +7,7 @@
 #include "Context/KIVCheckpointChange.h"
 #include "Core/Delegates/Delegate.h"
 #include "Panel/KIVChatTab.h"
+#include "Panel/KIVComposerLayout.h"
 #include "Panel/KIVQueuedRequest.h"
 #include "Panel/KIVTaskState.h"
 #include "UI/Types/SlateEnums.h"
@@ -16,6 +17,7 @@
 class FJsonObject;
 class FKivlaneRunner;
 class FSlateStyleSet;
+class SBorder;
 class SBox;
 class SComboButton;
 class SEditableTextBox;
@@ -181,10 +183,24 @@ public:
     FText TaskResultHeading(const TSharedPtr<FKIVRunView>& View) const;
 
     // ---- Composer ----
+    // The request editor at the foot of the chat page; stores its widgets in the panel.
     TSharedRef<SWidget> BuildComposer();
+    // The request box's raw text is not empty (blanks count).
     bool HasComposerText() const;
+    // No task runs, and the request box has text or an image is attached.
+    bool CanSend() const;
+    // The send button's face, from the task, the shown tab and the request box.
+    EKIVSendFace SendFace() const;
+    // Composes the request from the composer and starts it, queues it behind the running task, or refuses it.
     void SubmitRequest();
+    // Empties the request text, the attached images and the recorded mention targets.
+    void ClearComposer();
+    // The strip above the composer that lists the queued requests.
+    TSharedRef<SWidget> BuildQueueStrip();
+    // Rebuilds the strip's rows from QueuedRequests and bQueuePaused.
     void RefreshQueueView();
+    // One card per working or paused worker of the running task, in SubAgentList.
+    void RefreshSubAgentList();
     // Hands the active conversation to a Remote Control session after the user confirms it.
     void OpenRemoteControl();
 
@@ -405,6 +421,19 @@ public:
     TSharedPtr<SScrollBox> TabStripScroll;
     TSharedPtr<SVerticalBox> SettingsPageBox;
     TSharedPtr<SMultiLineEditableTextBox> ComposerBox;
+    TSharedPtr<SBorder> ComposerBorder;
+    // Thumbnails of the attached images.
+    TSharedPtr<SVerticalBox> AttachmentStrip;
+    TSharedPtr<SComboButton> ModeCombo;
+    TSharedPtr<SComboButton> OptionsCombo;
+    TSharedPtr<SComboButton> AttachCombo;
+    TSharedPtr<SComboButton> ProviderPicker;
+    TSharedPtr<SComboButton> ModelPicker;
+    TSharedPtr<SComboButton> EffortPicker;
+    // Rows of the queue strip.
+    TSharedPtr<SVerticalBox> QueueList;
+    // Worker cards of the working banner.
+    TSharedPtr<SVerticalBox> SubAgentList;
     TSharedPtr<SComboButton> HistoryCombo;
     TSharedPtr<SComboButton> PinnedCombo;
     TSharedPtr<SComboButton> AutopilotCombo;
