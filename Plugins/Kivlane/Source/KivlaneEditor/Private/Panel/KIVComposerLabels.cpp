@@ -12,22 +12,23 @@ namespace
         const char* English;
         const char* Italian;
         const char* Hex;
+        const char* Icon;
     };
 
     constexpr FLabelRow Providers[] = {
-        {"cloud", "KIV AI", "KIV AI", nullptr},
-        {"codex", "GPT", "GPT", nullptr},
-        {"gemini", "Gemini", "Gemini", nullptr},
-        {"team", "Team", "Team", nullptr},
+        {"cloud", "KIV AI", "KIV AI", nullptr, nullptr},
+        {"codex", "GPT", "GPT", nullptr, nullptr},
+        {"gemini", "Gemini", "Gemini", nullptr, nullptr},
+        {"team", "Team", "Team", nullptr, nullptr},
     };
-    constexpr FLabelRow OtherProvider = {"", "Claude", "Claude", nullptr};
+    constexpr FLabelRow OtherProvider = {"", "Claude", "Claude", nullptr, nullptr};
 
     constexpr FLabelRow Modes[] = {
-        {"debug", "Debug", "Debug", "F07178"},
-        {"plan", "Plan", "Pianifica", "E0A64B"},
-        {"agent", "Agent", "Agente", "3DD68C"},
+        {"debug", "Debug", "Debug", "F07178", "Icons.Search"},
+        {"plan", "Plan", "Pianifica", "E0A64B", "Icons.Documentation"},
+        {"agent", "Agent", "Agente", "3DD68C", "Icons.Tools"},
     };
-    constexpr FLabelRow OtherMode = {"", "Ask", "Chiedi", "6EA8FF"};
+    constexpr FLabelRow OtherMode = {"", "Ask", "Chiedi", "6EA8FF", "Icons.Help"};
 
     template <size_t N>
     const FLabelRow& FindRow(const FLabelRow (&Rows)[N], const FLabelRow& Other, const FString& Id)
@@ -65,6 +66,11 @@ namespace KIVEditor
         return ThemeColor(FindRow(Modes, OtherMode, Mode).Hex);
     }
 
+    FString ModeIcon(const FString& Mode)
+    {
+        return FindRow(Modes, OtherMode, Mode).Icon;
+    }
+
     bool IsEditMode(const FString& Mode)
     {
         return Str::EqualsIgnoreCase(Mode, "agent") || Str::EqualsIgnoreCase(Mode, "debug");
@@ -81,5 +87,21 @@ namespace KIVEditor
             return UiText("1 agent", "1 agente");
         }
         return Agents + UiText(" agents", " agenti");
+    }
+
+    FString AgentsDescription(const FString& Agents)
+    {
+        if (Str::EqualsIgnoreCase(Agents, "auto"))
+        {
+            return UiText("The AI decides how to split the work", "L'AI decide come dividere il lavoro");
+        }
+        if (Agents == "1")
+        {
+            return UiText("One agent, no sub-agents", "Un agente, nessun sotto-agente");
+        }
+        const int32 Helpers = Str::Atoi(Agents) - 1;
+        const bool bOne = Agents == "2";
+        return IsItalianUi() ? Str::Printf("Un capo e fino a %d sotto-agent%s in parallelo", Helpers, bOne ? "e" : "i")
+                             : Str::Printf("A lead and up to %d parallel sub-agent%s", Helpers, bOne ? "" : "s");
     }
 }

@@ -1,4 +1,6 @@
 // The composer's agents menu: how many agents a task may use and four agent options.
+#include "Core/Text/Str.h"
+#include "Panel/KIVComposerLabels.h"
 #include "Panel/KIVMenuFrame.h"
 #include "Panel/KIVTheme.h"
 #include "Panel/KIVWidgetBuilders.h"
@@ -6,6 +8,7 @@
 #include "Placeholders/KIVModuleServices.h"
 #include "UI/Widgets/SBox.h"
 #include "UI/Widgets/SBoxPanel.h"
+#include "UI/Widgets/SComboButton.h"
 #include "UI/Widgets/SImage.h"
 #include "UI/Widgets/STextBlock.h"
 
@@ -13,6 +16,8 @@ namespace
 {
     constexpr float AgentsMenuWidth = 290.f;
     constexpr const char* NoteHex = "F3C57A";
+    // No 5 and no 7: the sizes a lead splits work into well.
+    constexpr const char* AgentsValues[] = {"auto", "1", "2", "3", "4", "6", "8"};
 
     struct FAgentOptionRow
     {
@@ -88,16 +93,32 @@ void SKIVPanel::AddAgentOption(const TSharedRef<SVerticalBox>& Box, const FStrin
 
 bool SKIVPanel::SupportsSubAgents() const
 {
-    // Sub-agents are not built yet: every request runs one agent.
-    return false;
+    if (Str::EqualsIgnoreCase(Provider, "cloud") || Str::EqualsIgnoreCase(Provider, "gemini"))
+    {
+        return false;
+    }
+    // A ready plan card runs in agent mode, so its team can be sized from ask or plan mode.
+    return KIVEditor::IsEditMode(Mode) || (Task.CompletedFlag && *Task.CompletedFlag);
 }
 
 void SKIVPanel::AddAgentsOptions(const TSharedRef<SVerticalBox>& Box)
 {
-    Box->AddSlot().AutoHeight().Padding(10.f, 2.f)
-    [
-        MakeSecondaryText(KIVEditor::UiText("Agent count choices are not available in this build of Kivlane.",
-                                            "La scelta del numero di agenti non \u00e8 disponibile in questa build di Kivlane."),
-                          8)
-    ];
+    const bool bEnabled = SupportsSubAgents();
+    const TWeakPtr<SKIVPanel> WeakPanel = SharedThis(this);
+    for (const char* Value : AgentsValues)
+    {
+        const FString Chosen = Value;
+        // The value lives in the panel only: a new panel starts again with auto.
+        const auto Choose = [WeakPanel, Chosen] {
+            if (const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock())
+            {
+                Panel->Agents = Chosen;
+            }
+        };
+        Box->AddSlot().AutoHeight().Padding(2.f)
+        [
+            MakeMenuOption(KIVEditor::AgentsLabel(Chosen), KIVEditor::AgentsDescription(Chosen), Str::EqualsIgnoreCase(Agents, Chosen),
+                           Choose, OptionsCombo, FString(), bEnabled)
+        ];
+    }
 }

@@ -156,6 +156,10 @@ TSharedRef<SWidget> SKIVPanel::BuildChatView()
                 ]
                 + SVerticalBox::Slot().AutoHeight().Padding(0.f, 8.f, 0.f, 0.f)
                 [
+                    MakeWorkingBanner()
+                ]
+                + SVerticalBox::Slot().AutoHeight().Padding(0.f, 8.f, 0.f, 0.f)
+                [
                     BuildChangesView()
                 ]
                 + SVerticalBox::Slot().AutoHeight().Padding(0.f, 8.f, 0.f, 8.f)
@@ -276,22 +280,32 @@ void SKIVPanel::SubmitRequest()
         }
         return;
     }
+    const FString Instruction = AutopilotInstructionFor(Text);
     FKIVQueuedRequest Request;
     Request.Id = ++NextRequestId;
     Request.DisplayText = Text;
-    Request.Prompt = Text;
+    Request.Prompt = Instruction.empty() ? Text : Instruction + "\n\n" + Text;
     Request.Mode = Mode;
     Request.Agents = Agents;
     Request.Provider = Provider;
     Request.ImagePaths = ImageAttachments;
     Request.Tab = ActiveTab;
-    ComposerBox->SetText(FText());
-    ImageAttachments.clear();
+    // A refused start leaves the request, Autopilot's instruction included, in the composer for another try.
+    const auto Clear = [this] {
+        ComposerBox->SetText(FText());
+        ImageAttachments.clear();
+        PendingAutopilotInstruction.clear();
+        PendingAutopilotLine.clear();
+    };
     if (bBusy)
     {
         QueuedRequests.push_back(Request);
+        Clear();
         RefreshQueueView();
         return;
     }
-    StartRequest(Request);
+    if (StartRequest(Request))
+    {
+        Clear();
+    }
 }

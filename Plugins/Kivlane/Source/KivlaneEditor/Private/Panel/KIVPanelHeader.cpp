@@ -6,6 +6,7 @@
 #include "Panel/KIVTheme.h"
 #include "Panel/KIVWidgetBuilders.h"
 #include "Panel/SKIVPanel.h"
+#include "Placeholders/KIVModuleServices.h"
 #include "UI/Widgets/SBorder.h"
 #include "UI/Widgets/SBox.h"
 #include "UI/Widgets/SBoxPanel.h"
@@ -77,6 +78,17 @@ TSharedRef<SWidget> SKIVPanel::BuildHeaderBar()
                     }
                     return FReply::Handled();
                 }))
+            ]
+            + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
+            [
+                SNew(SBox)
+                .IsEnabled_Lambda([this] { return !bBusy && (bHeadless || !KIVEditor::IsBelowMinimumVersion()); })
+                [
+                    MakeIconComboButton(AutopilotCombo, "KIV.Autopilot", "Autopilot", FOnGetContent::CreateLambda([WeakPanel] {
+                                            const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock();
+                                            return Panel ? Panel->MakeAutopilotMenu() : SNullWidget::NullWidget;
+                                        }))
+                ]
             ]
             + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
             [

@@ -341,6 +341,39 @@ public:
     // The agent-count rows of the agents menu.
     void AddAgentsOptions(const TSharedRef<SVerticalBox>& Box);
 
+    // ---- Mode, provider, model and effort choices ----
+    // A composer chip, stored into OutCombo: greyed out while a task runs, its label re-read at paint.
+    TSharedRef<SComboButton> MakePickerButton(TSharedPtr<SComboButton>& OutCombo, const FOnGetContent& MenuContent,
+                                              const TFunction<FString()>& Label, const FString& ToolTip) const;
+    TSharedRef<SWidget> MakeModeMenu();
+    // Cloud is listed only while it is the provider (always on a headless panel).
+    TSharedRef<SWidget> MakeProviderMenu();
+    TSharedRef<SWidget> MakeModelMenu();
+    TSharedRef<SWidget> MakeEffortMenu();
+    // The cloud runner and the team choose their own model; they, and Gemini, their own effort.
+    bool SupportsModelChoice() const;
+    bool SupportsEffort() const;
+    FString ModelShortLabel() const;
+    FString ModelPickerLabel() const;
+    FString ModelDescription(const FString& Model) const;
+    FString EffortShortLabel() const;
+    FString EffortPickerLabel() const;
+    FString EffortDescription(const FString& Effort) const;
+
+    // ---- Autopilot ----
+    TSharedRef<SWidget> MakeAutopilotMenu();
+    void AddAutopilotPreset(const TSharedRef<SVerticalBox>& Box, const FString& Key, const FString& Title,
+                            const FString& Subtitle, const FString& IconName);
+    // Turns the preset into an agent-mode request and submits it at once; nothing while a task runs.
+    void StartAutopilot(const FString& Key);
+    // The playtester instruction that goes before the prompt of a request whose trimmed text is Text:
+    // the pending one while Text is still the line Autopilot wrote, else none (a stale one is dropped).
+    FString AutopilotInstructionFor(const FString& Text);
+
+    // ---- Working banner ----
+    // Between the transcript and the composer while a task runs; makes a new SubAgentList.
+    TSharedRef<SWidget> MakeWorkingBanner();
+
     // ---- Changes list ----
     // Recomputes ListedChanges from the active conversation's runs and its keep decisions, then the rows.
     void RefreshChanges();
@@ -379,6 +412,10 @@ public:
     FString Mode = "ask";
     FString Provider = "claude";
     FString Agents = "auto";
+    // Autopilot's playtester instruction and the request line it goes with; both stay until that line
+    // leaves the composer as a started or queued request, so a refused start keeps the run an Autopilot one.
+    FString PendingAutopilotInstruction;
+    FString PendingAutopilotLine;
     // Stored in English, shown in the interface language.
     FString StatusText = "Ready";
     // Cached copy of settings.json.
