@@ -1,5 +1,8 @@
 #include "Panel/KIVComposerLayout.h"
 
+#include "Core/Text/Str.h"
+#include "Bridge/KIVSettings.h"
+
 #include <algorithm>
 
 namespace KIVEditor
@@ -25,5 +28,10 @@ namespace KIVEditor
             return EKIVSendFace::Queue;
         }
         return bHasText || bHasImages ? EKIVSendFace::Send : EKIVSendFace::Idle;
+    }
+
+    FString PlanRevisionChipText(int32 PlanVersion)
+    {
+        return Str::Printf("\u270e %s v%d \u2192 v%d", UiText("Plan", "Piano").c_str(), PlanVersion, PlanVersion + 1);
     }
 }

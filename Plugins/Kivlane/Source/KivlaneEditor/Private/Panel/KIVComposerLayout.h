@@ -19,4 +19,6 @@ namespace KIVEditor
     float ComposerMinHeight(double PanelHeight);
     float ComposerMaxHeight(double PanelHeight);
     EKIVSendFace ChooseSendFace(bool bBusy, bool bRunningTabShown, bool bHasText, bool bHasImages);
+    // "✎ Plan vN → vN+1": the plan a request would revise.
+    FString PlanRevisionChipText(int32 PlanVersion);
 }

@@ -269,6 +269,7 @@ void SKIVPanel::EndTurn(int32 EndState)
     }
     Task.CurrentGroup.reset();
     Task.CurrentGroupBox.reset();
+    RefreshSubAgentList();
 }
 
 void SKIVPanel::StopTask()

@@ -163,6 +163,7 @@ void SKIVPanel::MakeUserBubble(const FString& RequestText, const TArray<FString>
     Task.bGotDone = false;
     Task.View = MakeShared<FKIVRunView>();
     Task.View->StartSeconds = FPlatformTime::Seconds();
+    RefreshSubAgentList();
     List->AddSlot().AutoHeight()[SAssignNew(Task.RunTimeline, SVerticalBox)];
     List->AddSlot().AutoHeight().Padding(0.f, 4.f, 0.f, 2.f)[SAssignNew(Task.ResultBox, SBox)];
     List->AddSlot().AutoHeight().Padding(0.f, 2.f, 0.f, 4.f)[MakeTaskStatusRow(Task.View)];

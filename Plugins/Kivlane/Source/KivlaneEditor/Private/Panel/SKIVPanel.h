@@ -185,6 +185,20 @@ public:
     // ---- Composer ----
     // The request editor at the foot of the chat page; stores its widgets in the panel.
     TSharedRef<SWidget> BuildComposer();
+    // The request box inside the mention menu's anchor.
+    TSharedRef<SWidget> BuildRequestBox();
+    // Mode, provider, model, effort, agents and options, the focus chip and the plan-revision chip.
+    TSharedRef<SWidget> BuildComposerChoices();
+    // Working dot, "@", attach, pause and send.
+    TSharedRef<SWidget> BuildComposerActions();
+    // Plan mode, a plan in the shown tab, and no task running: the next request revises that plan.
+    bool IsPlanRevisionShown() const;
+    // The next plan request starts a fresh plan.
+    void ClosePlanRevision();
+    // "Agents and options · " and the agents the next request runs with.
+    FString OptionsToolTip() const;
+    // The running task is shown, the request box is empty and no guide is being made.
+    bool IsPauseShown() const;
     // The request box's raw text is not empty (blanks count).
     bool HasComposerText() const;
     // No task runs, and the request box has text or an image is attached.
