@@ -6,8 +6,10 @@
 #include "Bridge/KIVSettings.h"
 #include "Context/KIVCheckpointChange.h"
 #include "Core/Delegates/Delegate.h"
+#include "Core/Text/CaseInsensitive.h"
 #include "Panel/KIVChatTab.h"
 #include "Panel/KIVComposerLayout.h"
+#include "Panel/KIVMentionTarget.h"
 #include "Panel/KIVQueuedRequest.h"
 #include "Panel/KIVTaskState.h"
 #include "UI/Types/SlateEnums.h"
@@ -32,6 +34,8 @@ struct FKIVBlenderInstall;
 struct FKIVConnector;
 struct FKIVRunStep;
 struct FKIVRunView;
+class FDragDropEvent;
+class FKeyEvent;
 struct FLinearColor;
 struct FSlateBrush;
 
@@ -217,6 +221,42 @@ public:
     void RefreshSubAgentList();
     // Hands the active conversation to a Remote Control session after the user confirms it.
     void OpenRemoteControl();
+
+    // ---- Mentions ----
+    // Assets under /Game and actors of the editor world, shortest label first; kept for 30 seconds.
+    void RefreshMentionCatalogue();
+    // Labels that start with Query, then labels that hold it elsewhere; at most 200.
+    void FilterMentions(const FString& Query);
+    // The menu page of the current matches; nothing while the menu's list does not exist.
+    void RefreshMentionMenu();
+    // Opens the menu on an "@" word before the caret, else closes it.
+    void UpdateMentionQuery();
+    // Keys of an open mention menu, Enter to send, everything else typed.
+    FReply OnComposerKeyDown(const FGeometry& Geometry, const FKeyEvent& KeyEvent);
+    // Replaces the typed "@" word by the token of match Index and records its target.
+    void AcceptMention(int32 Index);
+    // The composer's "@" button.
+    void StartMention();
+    // The lines that resolve the request's "@" words to object paths; empty when none resolves.
+    FString BuildMentionContext(const FString& RequestText);
+
+    // ---- Image attachments ----
+    // Copies a PNG, JPEG or WebP file into the attachments folder and attaches the copy.
+    bool AddImageAttachment(const FString& SourcePath, FString& OutError);
+    // attachments/<conversation id> of the project data folder, "misc" without an active tab.
+    FString AttachmentsDir() const;
+    TSharedRef<SWidget> MakeAttachMenu();
+    void OpenAttachDialog();
+    // Saves the active level viewport as a PNG and attaches it.
+    bool CaptureViewport();
+    void RefreshAttachmentStrip();
+    // Forgets every attachment equal to Path; the file stays.
+    FReply RemoveAttachment(FString Path);
+
+    // ---- Drag and drop ----
+    // Assets and actors dropped on the composer become "@" mentions.
+    FReply OnDragOver(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent) override;
+    FReply OnDrop(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent) override;
 
     // ---- Settings choices ----
     void SetModel(const FString& Model);
@@ -452,6 +492,21 @@ public:
     TArray<FKIVCheckpointChange> ListedChanges;
     bool bChangesOpen = false;
     TArray<FString> ImageAttachments;
+    // The "@" mention menu and what it offers.
+    TSharedPtr<SMenuAnchor> MentionAnchor;
+    TSharedPtr<SVerticalBox> MentionList;
+    TArray<FKIVMentionTarget> MentionCatalogue;
+    double MentionCatalogueTime = 0.0;
+    TArray<FKIVMentionTarget> MentionMatches;
+    // Row within the page, and the page of 8 rows.
+    int32 MentionSelection = 0;
+    int32 MentionPage = 0;
+    // Where the query was read: composer line, column of its "@", caret column.
+    int32 MentionLine = 0;
+    int32 MentionAtColumn = 0;
+    int32 MentionCaretColumn = 0;
+    // Token to the target it stands for, from accepted suggestions and drops.
+    TCaseInsensitiveMap<FKIVMentionTarget> MentionTargets;
     TArray<FKIVQueuedRequest> QueuedRequests;
     bool bQueuePaused = false;
     // Raised before each new request, so the first id is 1.
