@@ -149,7 +149,17 @@ TSharedRef<SWidget> SKIVPanel::BuildRequestBox()
         .ForegroundColor(Colour(KIVEditor::TextHex))
         .AutoWrapText(true)
         .HintText(UiTip("@ for context or ask anything\u2026", "@ per il contesto o chiedi qualcosa\u2026"))
-        .Marshaller(FKIVMentionMarshaller::Create());
+        .Marshaller(FKIVMentionMarshaller::Create())
+        .OnTextChanged(FOnTextChanged::CreateLambda([WeakPanel](const FText&) {
+            if (const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock())
+            {
+                Panel->UpdateMentionQuery();
+            }
+        }))
+        .OnKeyDownHandler(FOnKeyDown::CreateLambda([WeakPanel](const FGeometry& Geometry, const FKeyEvent& KeyEvent) {
+            const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock();
+            return Panel ? Panel->OnComposerKeyDown(Geometry, KeyEvent) : FReply::Unhandled();
+        }));
     // The box's height range follows the panel's own height, read at every layout.
     const auto PanelHeight = [this] { return double(GetCachedGeometry().GetLocalSize().Y); };
     return SAssignNew(MentionAnchor, SMenuAnchor)
