@@ -21,4 +21,6 @@ void SKIVPanel::ClearComposer()
         ComposerBox->SetText(FText());
     }
     ImageAttachments.clear();
+    RefreshAttachmentStrip();
+    MentionTargets.clear();
 }
