@@ -7,6 +7,7 @@
 #include "Editor/Engine/EditorEngine.h"
 #include "Editor/Engine/EditorStartup.h"
 #include "Editor/Viewport/Viewport.h"
+#include "Editor/World/Actor.h"
 #include "Editor/World/World.h"
 #include "Objects/UObject/GarbageCollection.h"
 

@@ -2,9 +2,12 @@
 // attachments folder, the file dialog, the viewport capture, the strip, thumbnails and picture tiles.
 #include "PanelTestFixture.h"
 
+#include "Bridge/KIVPaths.h"
 #include "Core/Files/FileHelper.h"
+#include "Core/Files/FileManager.h"
 #include "Core/Hooks/Hooks.h"
 #include "Core/Images/ImageUtils.h"
+#include "Core/Text/Str.h"
 #include "Editor/Engine/EditorEngine.h"
 #include "Editor/Engine/EditorStartup.h"
 #include "Editor/Viewport/Viewport.h"
@@ -15,6 +18,7 @@
 #include "UI/Widgets/SMultiLineEditableTextBox.h"
 
 #include <algorithm>
+#include <cstring>
 
 class FKIVAttachmentTest : public FKIVPanelTest
 {
@@ -97,7 +101,7 @@ TEST_F(FKIVAttachmentTest, FilesAreTakenByContentAndSizeAndCopiedIntoTheConversa
         EXPECT_TRUE(Str::EndsWith(Copy, Case.Extension, ESearchCase::CaseSensitive));
         EXPECT_EQ(IFileManager::Get().FileSize(Copy), IFileManager::Get().FileSize(Case.Path)) << "the copy is whole";
     }
-    EXPECT_FALSE(FindWidgets(Panel->AttachmentStrip.ToSharedRef(), "SOverlay").empty());
+    EXPECT_FALSE(FindWidgets(Panel->AttachmentStrip, "SOverlay").empty());
 }
 
 TEST_F(FKIVAttachmentTest, TheSixthImageIsRefusedAndADialogStopsAtTheFirstRefusal)
@@ -117,7 +121,7 @@ TEST_F(FKIVAttachmentTest, TheSixthImageIsRefusedAndADialogStopsAtTheFirstRefusa
     EXPECT_NE(std::find(Shown.begin(), Shown.end(), "At most 5 images per request."), Shown.end());
     ASSERT_EQ(Dialogs.Records.size(), 1u);
     EXPECT_EQ(Dialogs.Records[0].Title, "Attach images");
-    EXPECT_EQ(FindWidgets(Panel->AttachmentStrip.ToSharedRef(), "SOverlay").size(), 5u);
+    EXPECT_EQ(FindWidgets(Panel->AttachmentStrip, "SOverlay").size(), 5u);
 
     Panel->RemoveAttachment(Str::ToUpper(Panel->ImageAttachments[0]));
     EXPECT_EQ(Panel->ImageAttachments.size(), 4u) << "removed ignoring case";

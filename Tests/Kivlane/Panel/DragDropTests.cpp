@@ -2,13 +2,17 @@
 #include "PanelTestFixture.h"
 
 #include "Context/KIVRecentAssets.h"
+#include "Core/Text/Str.h"
 #include "Editor/DragDrop/ActorDragDropOp.h"
 #include "Editor/DragDrop/AssetDragDropOp.h"
 #include "Editor/Engine/EditorEngine.h"
 #include "Editor/Engine/EditorStartup.h"
+#include "Editor/World/Actor.h"
 #include "Editor/World/World.h"
 #include "Objects/UObject/Class.h"
+#include "Panel/KIVMentionSources.h"
 #include "UI/Input/DragAndDrop.h"
+#include "UI/Input/Keys.h"
 #include "UI/Widgets/SMultiLineEditableTextBox.h"
 
 namespace
@@ -100,7 +104,17 @@ TEST_F(FKIVDragDropTest, ADropCountsOnlyOverTheComposer)
     EXPECT_EQ(ComposerText(), "");
 
     // While a drag runs the toolkit does not track hover: the composer's place on screen decides.
-    ShowAndPaint(Panel->ComposerBox.ToSharedRef(), FVector2D(200.0, 100.0));
+    ShowAndPaint(Panel->ComposerBox, FVector2D(200.0, 100.0));
     EXPECT_TRUE(Panel->OnDrop(FGeometry(), Level).IsEventHandled());
+    EXPECT_EQ(ComposerText(), "@Lvl_Arena ");
+}
+
+TEST_F(FKIVDragDropTest, TheApplicationHandsADropOnThePanelToIt)
+{
+    ShowAndPaint(Panel);
+    const FVector2D Point(20.0, 20.0);
+    EXPECT_TRUE(FSlateApplication::Get().ProcessDragDrop(
+        FPointerEvent(0, Point, Point, {}, EKeys::LeftMouseButton, 0.f, FModifierKeysState()),
+        FAssetDragDropOp::New({AssetAt("/Game/Maps/Lvl_Arena")})));
     EXPECT_EQ(ComposerText(), "@Lvl_Arena ");
 }

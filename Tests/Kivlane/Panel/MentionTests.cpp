@@ -2,11 +2,15 @@
 // keys, the accepted token and the context block a request gets.
 #include "PanelTestFixture.h"
 
+#include "Core/Misc/GlobalFlags.h"
+#include "Core/Misc/Guid.h"
+#include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
 #include "Editor/Engine/EditorEngine.h"
 #include "Editor/Engine/EditorStartup.h"
 #include "Editor/World/Actor.h"
 #include "Editor/World/World.h"
+#include "Objects/AssetRegistry/AssetRegistry.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
 #include "Panel/KIVMentionMatching.h"
@@ -163,7 +167,7 @@ public:
         Panel->ComposerBox = SNew(SMultiLineEditableTextBox);
         Panel->MentionList = SNew(SVerticalBox);
         Panel->MentionAnchor = SNew(SMenuAnchor).MenuContent(Panel->MentionList)[SNew(SVerticalBox)];
-        ShowAndPaint(SNew(SVerticalBox) + SVerticalBox::Slot()[Panel->MentionAnchor.ToSharedRef()]);
+        ShowAndPaint(SNew(SVerticalBox) + SVerticalBox::Slot()[Panel->MentionAnchor]);
         UseCatalogue({Asset("Lvl_ArenaShooter"), Asset("Lvl_ArenaShooter_Lighting"), Asset("My Level"),
                       {"PointLight_Lobby", "/Game/Maps/Lvl.Lvl:PersistentLevel.PointLight_3", "PointLight", true}});
     }
@@ -250,7 +254,7 @@ TEST_F(FKIVMentionPanelTest, MenuShowsEightRowsAPageAndPagesThroughTheMatches)
     }
     UseCatalogue(Catalogue);
     Type("@Crate", 0, 6);
-    const auto Rows = [&] { return FindWidgets(Panel->MentionList.ToSharedRef(), "SButton").size() - 2; };
+    const auto Rows = [&] { return FindWidgets(Panel->MentionList, "SButton").size() - 2; };
     EXPECT_EQ(Rows(), 8u);
     EXPECT_TRUE(Holds(ShownTexts(Panel->MentionList), FString("1-8 / 23")));
 
@@ -264,7 +268,7 @@ TEST_F(FKIVMentionPanelTest, MenuShowsEightRowsAPageAndPagesThroughTheMatches)
 
     UseCatalogue({Asset("Crate")});
     Type("@Crate", 0, 6);
-    EXPECT_TRUE(FindWidgets(Panel->MentionList.ToSharedRef(), "SButton").size() == 1u) << "one page has no footer";
+    EXPECT_TRUE(FindWidgets(Panel->MentionList, "SButton").size() == 1u) << "one page has no footer";
     Type("@Nothing", 0, 8);
     EXPECT_FALSE(Panel->MentionAnchor->IsOpen()) << "no match closes the menu";
 }
@@ -290,11 +294,15 @@ TEST_F(FKIVMentionPanelTest, ContextResolvesTypedWordsThroughTheCatalogueAndChos
 
 TEST_F(FKIVMentionPanelTest, CatalogueHoldsProjectAssetsAndEditorActorsAndIsKeptForThirtySeconds)
 {
+    const bool bWasEditor = GIsEditor;
+    GIsEditor = true;
     UEditorEngine* Editor = StandIn::Editor::StartEditor();
     ASSERT_NE(Editor, nullptr);
     const FString Id = FGuid::NewGuid().ToString().substr(0, 8);
-    NewObject<UObject>(CreatePackage("/Game/Mentions/Crate" + Id), FName("Crate" + Id), RF_Public);
-    NewObject<UObject>(CreatePackage("/Engine/Mentions/Cube" + Id), FName("Cube" + Id), RF_Public);
+    UObject* Crate = NewObject<UObject>(CreatePackage("/Game/Mentions/Crate" + Id), FName("Crate" + Id), RF_Public);
+    UObject* Cube = NewObject<UObject>(CreatePackage("/Engine/Mentions/Cube" + Id), FName("Cube" + Id), RF_Public);
+    IAssetRegistry::Get().AssetCreated(Crate);
+    IAssetRegistry::Get().AssetCreated(Cube);
     AActor* Lamp = Editor->GetEditorWorldContext().World()->SpawnActor<AActor>();
     Lamp->SetActorLabel("Lamp " + Id, false);
 
@@ -312,5 +320,8 @@ TEST_F(FKIVMentionPanelTest, CatalogueHoldsProjectAssetsAndEditorActorsAndIsKept
     FClock::Get().Advance(1.0);
     Panel->FilterMentions("");
     EXPECT_TRUE(Holds(Labels(Panel->MentionCatalogue), "Renamed " + Id));
+    IAssetRegistry::Get().AssetDeleted(Crate);
+    IAssetRegistry::Get().AssetDeleted(Cube);
     StandIn::Editor::StopEditor();
+    GIsEditor = bWasEditor;
 }
