@@ -64,7 +64,7 @@ TEST(MentionMarshaller, MentionRunsAreBoldInTheMentionColourAtTheTextSize)
     ASSERT_EQ(Runs.size(), 2u);
     const FTextBlockStyle& Mention = Runs[1]->GetTextStyle();
     EXPECT_EQ(Mention.Font.Size, 12.f);
-    EXPECT_EQ(Mention.ColorAndOpacity.GetSpecifiedColor().ToFColorSRGB().ToHex(), "8FB8FF");
+    EXPECT_EQ(Mention.ColorAndOpacity.GetSpecifiedColor().ToFColorSRGB().ToHex(), "8FB8FFFF");
     EXPECT_EQ(Runs[0]->GetTextStyle().Font.TypefaceFontName, Plain.Font.TypefaceFontName);
     FString Back;
     Marshaller->GetText(Back, Layout);

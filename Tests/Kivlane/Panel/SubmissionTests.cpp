@@ -4,6 +4,7 @@
 #include "Core/Text/Str.h"
 #include "Panel/KIVRequestPrompt.h"
 #include "Panel/KIVWidgetBuilders.h"
+#include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/SMultiLineEditableTextBox.h"
 
 namespace
