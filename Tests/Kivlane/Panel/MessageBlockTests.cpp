@@ -111,8 +111,12 @@ namespace
         EXPECT_FALSE(KIVEditor::IsTableDividerRow("|---|\t|"));
         EXPECT_FALSE(KIVEditor::IsTableDividerRow(":::"));
         EXPECT_FALSE(KIVEditor::IsTableDividerRow(""));
+        EXPECT_FALSE(KIVEditor::IsTableDividerRow("|||")) << "bars alone are no separator";
+        EXPECT_TRUE(KIVEditor::IsTableDividerRow("- - -"));
+        EXPECT_FALSE(KIVEditor::IsTableDividerRow(":--:")) << "no bar and no leading dash";
         EXPECT_EQ(KIVEditor::SplitTableRow("| BP_Pickup_Rifle | **Pistol** |"), (TArray<FString>{"BP_Pickup_Rifle", "**Pistol**"}));
         EXPECT_EQ(KIVEditor::SplitTableRow("a || b"), (TArray<FString>{"a", "", "b"}));
+        EXPECT_EQ(KIVEditor::SplitTableRow(" BP_Pickup_Rifle | **Pistol** "), (TArray<FString>{"BP_Pickup_Rifle", "**Pistol**"}));
     }
 
     TEST(FMessageBlockRulesTest, LongMessagesAreCutAtTheLimit)

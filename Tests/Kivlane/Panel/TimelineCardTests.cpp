@@ -253,6 +253,9 @@ TEST_F(FKIVTimelineCardTest, MentionsBecomeRunsAndEverythingElseIsEscaped)
         {"@Hero, and <b>", "<KIV.Mention>@Hero,</> and &lt;b&gt;"},
         {"mail a@b.c or @ alone @", "mail a@b.c or @ alone @"},
         {"\"x\" & @y", "&quot;x&quot; &amp; <KIV.Mention>@y</>"},
+        // White space beyond ASCII ends a word and starts one, as in the composer.
+        {"see\u2003@Hero\u2003now", "see\u2003<KIV.Mention>@Hero</>\u2003now"},
+        {"(@Hero).", "(@Hero)."},
     };
     for (const auto& [Text, Markup] : Cases)
     {

@@ -1,5 +1,7 @@
 #include "Core/Images/ImageUtils.h"
 
+#include "Core/Images/JpegImage.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -46,6 +48,10 @@ bool FImageUtils::DecompressImage(const TArray<uint8>& Compressed, TArray<FColor
     if (Compressed.empty())
     {
         return false;
+    }
+    if (JpegImage::IsJpeg(Compressed))
+    {
+        return JpegImage::Decode(Compressed, OutPixels, OutWidth, OutHeight);
     }
     png_image Image;
     std::memset(&Image, 0, sizeof(Image));

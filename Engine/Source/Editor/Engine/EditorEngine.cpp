@@ -3,6 +3,7 @@
 #include "Core/Logging/LogMacros.h"
 #include "Editor/Selection/Selection.h"
 #include "Editor/Subsystems/EditorSubsystem.h"
+#include "Editor/Viewport/Viewport.h"
 #include "Editor/World/World.h"
 #include "Objects/Reflection/ClassBuilder.h"
 #include "Objects/Transactions/TransBuffer.h"

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 class AActor;
+class FViewport;
 class UBlueprint;
 class UEditorSubsystem;
 class USelection;
@@ -69,6 +70,10 @@ public:
     // Frame step of the worlds: play requests are answered, game worlds tick.
     void TickWorlds(float DeltaSeconds);
 
+    // ---- Viewports ----
+    // The level viewport the user worked in last (Editor/Viewport), null while there is none.
+    FViewport* GetActiveViewport();
+
     // ---- Events ----
     // Raised by the Blueprint compiler before each compile.
     TMulticastDelegate<void(UBlueprint*)>& OnBlueprintPreCompile() { return BlueprintPreCompile; }
@@ -81,6 +86,7 @@ private:
     bool bRequestEndPlayMapQueued = false;
     bool bIsSimulating = false;
     TMulticastDelegate<void(UBlueprint*)> BlueprintPreCompile;
+    TUniquePtr<FViewport> LevelViewport;
 };
 
 extern UEditorEngine* GEditor;

@@ -486,13 +486,18 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InW
 
 bool FSlateApplication::ProcessExternalFilesDrop(const FPointerEvent& MouseEvent, const TArray<FString>& Files)
 {
+    return !Files.empty() && ProcessDragDrop(MouseEvent, FExternalDragOperation::NewFiles(Files));
+}
+
+bool FSlateApplication::ProcessDragDrop(const FPointerEvent& MouseEvent, const TSharedRef<FDragDropOperation>& Operation)
+{
     CursorPosition = MouseEvent.GetScreenSpacePosition();
     const TSharedPtr<SWindow> Window = WindowUnderPoint(CursorPosition);
-    if (!Window || Files.empty())
+    if (!Window)
     {
         return false;
     }
-    const FDragDropEvent DropEvent(MouseEvent, FExternalDragOperation::NewFiles(Files));
+    const FDragDropEvent DropEvent(MouseEvent, Operation);
     const TArray<FArrangedWidget> Path = Window->HitTest(CursorPosition);
     for (const FArrangedWidget& Entry : Path)
     {

@@ -8,6 +8,7 @@
 #include "UI/Application/WidgetPath.h"
 #include "UI/Fonts/FontMeasure.h"
 
+class FDragDropOperation;
 class SWindow;
 
 struct FScreenshotHooks
@@ -84,7 +85,10 @@ public:
     bool ProcessMouseButtonDoubleClickEvent(const FPointerEvent& MouseEvent);
     bool ProcessMouseMoveEvent(const FPointerEvent& MouseEvent);
     bool ProcessMouseWheelOrGestureEvent(const FPointerEvent& InWheelEvent, const FPointerEvent* InGestureEvent = nullptr);
-    // Files dropped from outside onto the widget under the point (OnDragEnter, OnDragOver, OnDrop).
+    // An operation dropped on the widget under the point (OnDragEnter, OnDragOver, OnDrop, OnDragLeave);
+    // true when a widget handled the drop.
+    bool ProcessDragDrop(const FPointerEvent& MouseEvent, const TSharedRef<FDragDropOperation>& Operation);
+    // Files dropped from outside onto the widget under the point.
     bool ProcessExternalFilesDrop(const FPointerEvent& MouseEvent, const TArray<FString>& Files);
     FWidgetPath LocateWindowUnderMouse(const FVector2D& ScreenspaceMouseCoordinate,
                                        const TArray<TSharedRef<SWindow>>& InWindows, bool bIgnoreEnabledStatus = false) const;

@@ -317,4 +317,9 @@ namespace KIVEditor
         }
         return true;
     }
+
+    bool IsIndexBuilding(const FKIVAssetIndexStatus& Status)
+    {
+        return Str::EqualsIgnoreCase(Status.State, "scanning") || Str::EqualsIgnoreCase(Status.State, "meaning");
+    }
 }

@@ -28,6 +28,8 @@ namespace KIVEditor
     void StartAssetIndex();
     void StopAssetIndex();
     FKIVAssetIndexStatus GetAssetIndexStatus();
+    // The keyword pass ("scanning") or the semantic pass ("meaning") is running.
+    bool IsIndexBuilding(const FKIVAssetIndexStatus& Status);
     bool IsAssetIndexPaused();
     void SetAssetIndexPaused(bool bPaused);
     // Forgets the index and the vectors, deletes both files, and scans again from nothing.

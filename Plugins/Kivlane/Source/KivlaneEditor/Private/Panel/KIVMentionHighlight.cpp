@@ -1,14 +1,28 @@
 #include "Panel/KIVMentionHighlight.h"
 
+#include "Core/Text/Str.h"
+#include "Core/Text/Utf8.h"
 #include "Panel/KIVInlineMarkdown.h"
-
-#include <cctype>
 
 namespace
 {
-    bool IsWhite(char C)
+    // Whether the code point at byte Pos is white space (any the wide-character test accepts); Next
+    // is set past it.
+    bool IsWhiteAt(std::string_view Text, size_t Pos, size_t& Next)
     {
-        return std::isspace(static_cast<unsigned char>(C)) != 0;
+        Next = Pos;
+        return Str::IsSpace(Utf8::Decode(Text, Next));
+    }
+
+    // Byte offset of the white space after Pos, or the end.
+    size_t WordEnd(std::string_view Text, size_t Pos)
+    {
+        size_t Next = Pos;
+        while (Pos < Text.size() && !IsWhiteAt(Text, Pos, Next))
+        {
+            Pos = Next;
+        }
+        return Pos;
     }
 }
 
@@ -19,22 +33,21 @@ namespace KIVEditor
         const std::string_view View(Text);
         FString Markup;
         size_t Copied = 0;
-        size_t Index = 0;
-        while (Index < View.size())
+        bool bAfterWhite = true;
+        for (size_t Index = 0; Index < View.size();)
         {
-            const bool bStartsWord = View[Index] == '@' && (Index == 0 || IsWhite(View[Index - 1]));
-            size_t End = Index + 1;
-            while (bStartsWord && End < View.size() && !IsWhite(View[End]))
+            size_t Next = Index;
+            const bool bWhite = IsWhiteAt(View, Index, Next);
+            const size_t End = (View[Index] == '@' && bAfterWhite) ? WordEnd(View, Index + 1) : Index;
+            if (End > Index + 1)
             {
-                ++End;
-            }
-            if (!bStartsWord || End == Index + 1)
-            {
-                ++Index;
+                Markup += EscapeRichText(View.substr(Copied, Index - Copied)) + "<KIV.Mention>" + EscapeRichText(View.substr(Index, End - Index)) + "</>";
+                Index = Copied = End;
+                bAfterWhite = false;
                 continue;
             }
-            Markup += EscapeRichText(View.substr(Copied, Index - Copied)) + "<KIV.Mention>" + EscapeRichText(View.substr(Index, End - Index)) + "</>";
-            Index = Copied = End;
+            bAfterWhite = bWhite;
+            Index = Next;
         }
         return Markup + EscapeRichText(View.substr(Copied));
     }

@@ -119,8 +119,9 @@ namespace KIVEditor
     bool IsTableDividerRow(std::string_view Line)
     {
         const FString Trimmed = Str::TrimStartAndEnd(Line);
-        const bool bMarked = Trimmed.find_first_of("-|") != FString::npos;
-        return bMarked && Trimmed.find_first_not_of("|-: ") == FString::npos;
+        const bool bDashed = Trimmed.find('-') != FString::npos;
+        const bool bTabular = Trimmed.find('|') != FString::npos || Trimmed.starts_with('-');
+        return bDashed && bTabular && Trimmed.find_first_not_of("|-: ") == FString::npos;
     }
 
     TArray<FString> SplitTableRow(std::string_view Row)

@@ -162,6 +162,10 @@ TSharedRef<SWidget> SKIVPanel::BuildChatView()
                 [
                     BuildChangesView()
                 ]
+                + SVerticalBox::Slot().AutoHeight().Padding(0.f, 8.f, 0.f, 0.f)
+                [
+                    BuildQueueStrip()
+                ]
                 + SVerticalBox::Slot().AutoHeight().Padding(0.f, 8.f, 0.f, 8.f)
                 [
                     BuildComposer()
@@ -186,131 +190,4 @@ TSharedRef<SWidget> SKIVPanel::BuildChatView()
                 ]
             ]
         ];
-}
-
-TSharedRef<SWidget> SKIVPanel::BuildComposer()
-{
-    const TWeakPtr<SKIVPanel> WeakPanel = SharedThis(this);
-    const TSharedRef<STextBlock> QueueLine = MakeSecondaryText(FString(), 9);
-    QueueLine->SetText(TAttribute<FText>::CreateLambda([this] {
-        const FString Word = bQueuePaused ? KIVEditor::UiText("Queue paused", "Coda in pausa") : KIVEditor::UiText("Queued", "In coda");
-        return FText::FromString(Str::Printf("%s: %d", Word.c_str(), int32(QueuedRequests.size())));
-    }));
-    // The send button stops the task shown while the request box is empty.
-    const TSharedRef<STextBlock> SendLabel = MakeText(FString(), 10, true);
-    SendLabel->SetText(TAttribute<FText>::CreateLambda([this] {
-        const bool bStops = bBusy && RunningTab && RunningTab == ActiveTab && !HasComposerText();
-        return FText::FromString(bStops ? KIVEditor::UiText("Stop", "Ferma") : KIVEditor::UiText("Send", "Invia"));
-    }));
-    return SNew(SVerticalBox)
-        + SVerticalBox::Slot().AutoHeight().Padding(0.f, 0.f, 0.f, 4.f)
-        [
-            SNew(SHorizontalBox)
-            .Visibility(TAttribute<EVisibility>::CreateLambda([this] {
-                return QueuedRequests.empty() ? EVisibility::Collapsed : EVisibility::Visible;
-            }))
-            + SHorizontalBox::Slot().FillWidth(1.f).VAlign(VAlign_Center)[QueueLine]
-            + SHorizontalBox::Slot().AutoWidth()
-            [
-                SNew(SButton)
-                .ButtonStyle(&KIVEditor::SpaceButtonStyle("Start"))
-                .ToolTipText(FText::FromString(KIVEditor::UiText("Run the queued requests, starting when no task is running",
-                                                                 "Esegui le richieste in coda, appena nessun task \u00e8 in corso")))
-                .Visibility(TAttribute<EVisibility>::CreateLambda([this] {
-                    return bQueuePaused ? EVisibility::Visible : EVisibility::Collapsed;
-                }))
-                .OnClicked(FOnClicked::CreateLambda([WeakPanel] {
-                    if (const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock())
-                    {
-                        Panel->ResumeQueue();
-                    }
-                    return FReply::Handled();
-                }))
-                [
-                    MakeText(KIVEditor::UiText("Resume", "Riprendi"), 9, true)
-                ]
-            ]
-        ]
-        + SVerticalBox::Slot().AutoHeight()
-        [
-            SNew(SBorder)
-            .BorderImage(KIVEditor::SpaceBrush("Composer"))
-            .Padding(8.f)
-            [
-                SNew(SHorizontalBox)
-                + SHorizontalBox::Slot().FillWidth(1.f)
-                [
-                    SAssignNew(ComposerBox, SMultiLineEditableTextBox)
-                    .HintText(FText::FromString(KIVEditor::UiText("Ask the AI to do something in your project",
-                                                                  "Chiedi all'AI di fare qualcosa nel tuo progetto")))
-                ]
-                + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Bottom).Padding(6.f, 0.f, 0.f, 0.f)
-                [
-                    SNew(SButton)
-                    .ButtonStyle(&KIVEditor::SpaceButtonStyle("Start"))
-                    .OnClicked(FOnClicked::CreateLambda([WeakPanel] {
-                        const TSharedPtr<SKIVPanel> Panel = WeakPanel.lock();
-                        return Panel ? Panel->OnSendClicked() : FReply::Handled();
-                    }))
-                    [
-                        SendLabel
-                    ]
-                ]
-            ]
-        ];
-}
-
-bool SKIVPanel::HasComposerText() const
-{
-    return ComposerBox && !ComposerBox->GetText().ToString().empty();
-}
-
-void SKIVPanel::SubmitRequest()
-{
-    const FString Text = ComposerBox ? Str::TrimStartAndEnd(ComposerBox->GetText().ToString()) : FString();
-    if (Text.empty() && ImageAttachments.empty())
-    {
-        return;
-    }
-    if (Str::Equals(Text, "/RC", ESearchCase::IgnoreCase) || Str::Equals(Text, "/remote-control", ESearchCase::IgnoreCase))
-    {
-        if (!bBusy)
-        {
-            OpenRemoteControl();
-        }
-        return;
-    }
-    const FString Instruction = AutopilotInstructionFor(Text);
-    FKIVQueuedRequest Request;
-    Request.Id = ++NextRequestId;
-    Request.DisplayText = Text;
-    Request.Prompt = Instruction.empty() ? Text : Instruction + "\n\n" + Text;
-    Request.Mode = Mode;
-    Request.Agents = Agents;
-    Request.Provider = Provider;
-    Request.ImagePaths = ImageAttachments;
-    Request.Tab = ActiveTab;
-    // A refused start leaves the request, Autopilot's instruction included, in the composer for another try.
-    const auto Clear = [this] {
-        ComposerBox->SetText(FText());
-        ImageAttachments.clear();
-        PendingAutopilotInstruction.clear();
-        PendingAutopilotLine.clear();
-    };
-    if (bBusy)
-    {
-        QueuedRequests.push_back(Request);
-        Clear();
-        RefreshQueueView();
-        return;
-    }
-    if (StartRequest(Request))
-    {
-        Clear();
-    }
-}
-
-void SKIVPanel::RefreshQueueView()
-{
-    // The plain queue line of this build follows the queue through its attributes: nothing to rebuild.
 }

@@ -32,11 +32,6 @@ namespace
         return Str::Equals(Status.State, State, ESearchCase::IgnoreCase);
     }
 
-    bool IsIndexing(const FKIVAssetIndexStatus& Status)
-    {
-        return IsState(Status, "scanning") || IsState(Status, "meaning");
-    }
-
     int32 PhasePercent(const FKIVAssetIndexStatus& Status)
     {
         if (Status.Total <= 0)
@@ -65,11 +60,11 @@ float SKIVPanel::IndexProgress(const FKIVAssetIndexStatus& Status)
 
 FLinearColor SKIVPanel::IndexStatusColor(const FKIVAssetIndexStatus& Status)
 {
-    if (IsState(Status, "paused") || (Status.bPlayInEditor && IsIndexing(Status)))
+    if (IsState(Status, "paused") || (Status.bPlayInEditor && KIVEditor::IsIndexBuilding(Status)))
     {
         return KIVEditor::ThemeColor("9C9C9C");
     }
-    return KIVEditor::ThemeColor(IsIndexing(Status) || IsState(Status, "waiting") ? "E8873A" : "3DD68C");
+    return KIVEditor::ThemeColor(KIVEditor::IsIndexBuilding(Status) || IsState(Status, "waiting") ? "E8873A" : "3DD68C");
 }
 
 FString SKIVPanel::IndexStatusLine(const FKIVAssetIndexStatus& Status)
@@ -78,7 +73,7 @@ FString SKIVPanel::IndexStatusLine(const FKIVAssetIndexStatus& Status)
     {
         return KIVEditor::UiText("Index paused", "Indice in pausa");
     }
-    if (IsIndexing(Status) && Status.bPlayInEditor)
+    if (KIVEditor::IsIndexBuilding(Status) && Status.bPlayInEditor)
     {
         return KIVEditor::UiText("Indexing waits while the game runs", "Indicizzazione in attesa: il gioco \u00e8 in esecuzione");
     }
@@ -142,7 +137,7 @@ TSharedRef<SWidget> SKIVPanel::MakeIndexStatusButton()
             SNew(SHorizontalBox)
             + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 4.f, 0.f)
             [
-                MakeStatusDot(Color, [] { return IsIndexing(KIVEditor::GetAssetIndexStatus()); }, 10.f)
+                MakeStatusDot(Color, [] { return KIVEditor::IsIndexBuilding(KIVEditor::GetAssetIndexStatus()); }, 10.f)
             ]
             + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
             [
@@ -159,7 +154,7 @@ TSharedRef<SWidget> SKIVPanel::MakeIndexStatusButton()
                 .WidthOverride(BarWidth)
                 .HeightOverride(BarHeight)
                 .Visibility(TAttribute<EVisibility>::CreateLambda([] {
-                    return IsIndexing(KIVEditor::GetAssetIndexStatus()) ? EVisibility::Visible : EVisibility::Collapsed;
+                    return KIVEditor::IsIndexBuilding(KIVEditor::GetAssetIndexStatus()) ? EVisibility::Visible : EVisibility::Collapsed;
                 }))
                 [
                     SNew(SOverlay)

@@ -30,6 +30,11 @@ namespace KIVEditor
         }
     }
 
+    bool IsPanelTabOpen()
+    {
+        return FGlobalTabmanager::Get()->FindExistingLiveTab(FTabId(PanelTabName)) != nullptr;
+    }
+
     void RegisterPanel()
     {
         CreateSpaceStyle();

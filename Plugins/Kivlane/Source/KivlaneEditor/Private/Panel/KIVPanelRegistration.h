@@ -18,6 +18,8 @@ namespace KIVEditor
     void UnregisterPanel();
     // The tool-menus start-up callback: the "Kivlane" button of the play toolbar.
     void ExtendPlayToolbar();
+    // The editor shows a live Kivlane tab.
+    bool IsPanelTabOpen();
     // Spawns the one panel tab, or brings it to the front.
     void OpenPanelTab();
     TSharedRef<SDockTab> SpawnPanelTab(const FSpawnTabArgs& Args);

@@ -114,6 +114,7 @@ struct FKIVRunEventHandlers
         {
             KIVEditor::ApplyAgentEvent(Panel.Task.View->SubAgents, Event);
         }
+        Panel.RefreshSubAgentList();
     }
 
     static void Init(SKIVPanel& Panel, const TSharedPtr<FJsonObject>& Event)

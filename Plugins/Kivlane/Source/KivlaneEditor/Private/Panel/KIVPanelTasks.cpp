@@ -273,6 +273,7 @@ void SKIVPanel::EndTurn(int32 EndState)
     }
     Task.CurrentGroup.reset();
     Task.CurrentGroupBox.reset();
+    RefreshSubAgentList();
 }
 
 void SKIVPanel::StopTask()

@@ -1,7 +1,6 @@
 // The start of every turn in a transcript, live or replayed: the request bubble, its images, the Edit
 // chip and mode label, then the turn's fresh run view with its timeline, answer box and status row.
 #include "Bridge/KIVSettings.h"
-#include "Core/Files/Paths.h"
 #include "Core/Text/Str.h"
 #include "Core/Time/PlatformTime.h"
 #include "Panel/KIVComposerLabels.h"
@@ -27,8 +26,6 @@
 
 namespace
 {
-    constexpr int32 MaxComposerImages = 5;
-
     // The mode, and the agent count when an edit mode runs with a fixed one.
     FString ModeLine(const FString& Mode, const FString& Agents)
     {
@@ -44,22 +41,6 @@ namespace
     {
         static const char* const Dots[] = {".", "..", "..."};
         return KIVEditor::UiText("Processing", "In elaborazione") + Dots[int64(std::floor(Seconds * 2.5)) % 3];
-    }
-}
-
-void SKIVPanel::PutRequestInComposer(const FString& Text, const TArray<FString>& ImagePaths)
-{
-    if (ComposerBox)
-    {
-        ComposerBox->SetText(FText::FromString(Text));
-    }
-    ImageAttachments.clear();
-    for (const FString& Path : ImagePaths)
-    {
-        if (int32(ImageAttachments.size()) < MaxComposerImages && FPaths::FileExists(Path))
-        {
-            ImageAttachments.push_back(Path);
-        }
     }
 }
 
@@ -163,6 +144,7 @@ void SKIVPanel::MakeUserBubble(const FString& RequestText, const TArray<FString>
     Task.bGotDone = false;
     Task.View = MakeShared<FKIVRunView>();
     Task.View->StartSeconds = FPlatformTime::Seconds();
+    RefreshSubAgentList();
     List->AddSlot().AutoHeight()[SAssignNew(Task.RunTimeline, SVerticalBox)];
     List->AddSlot().AutoHeight().Padding(0.f, 4.f, 0.f, 2.f)[SAssignNew(Task.ResultBox, SBox)];
     List->AddSlot().AutoHeight().Padding(0.f, 2.f, 0.f, 4.f)[MakeTaskStatusRow(Task.View)];

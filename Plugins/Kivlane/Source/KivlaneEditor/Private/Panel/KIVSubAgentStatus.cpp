@@ -22,6 +22,11 @@ namespace
     }
 }
 
+bool FKIVSubAgentStatus::IsActive() const
+{
+    return KIVEditor::IsAnyOf(State, {"running", "pending"});
+}
+
 namespace KIVEditor
 {
     void ApplyAgentEvent(FKIVSubAgentMap& SubAgents, const TSharedPtr<FJsonObject>& Event)
@@ -69,7 +74,7 @@ namespace KIVEditor
         int32 Active = 0;
         for (const auto& [Id, Entry] : SubAgents)
         {
-            Active += Entry && IsAnyOf(Entry->State, {"running", "pending"}) ? 1 : 0;
+            Active += Entry && Entry->IsActive() ? 1 : 0;
         }
         return Active;
     }

@@ -15,6 +15,9 @@ struct FKIVSubAgentStatus
     FString State;
     // Platform seconds when the worker first showed.
     double StartSeconds = 0.0;
+
+    // Running or pending: the worker still works.
+    bool IsActive() const;
 };
 
 using FKIVSubAgentMap = TCaseInsensitiveMap<TSharedPtr<FKIVSubAgentStatus>>;

@@ -310,6 +310,7 @@ void SKIVPanel::BuildBody()
         ComposerBox->SetText(FText::FromString(ComposerText));
     }
     RefreshQueueView();
+    RefreshSubAgentList();
     RefreshTabStrip();
     RefreshChanges();
     if (ActiveTab && ChatBodyBox)

@@ -6,7 +6,10 @@
 #include "Bridge/KIVSettings.h"
 #include "Context/KIVCheckpointChange.h"
 #include "Core/Delegates/Delegate.h"
+#include "Core/Text/CaseInsensitive.h"
 #include "Panel/KIVChatTab.h"
+#include "Panel/KIVComposerLayout.h"
+#include "Panel/KIVMentionTarget.h"
 #include "Panel/KIVQueuedRequest.h"
 #include "Panel/KIVTaskState.h"
 #include "UI/Types/SlateEnums.h"
@@ -32,6 +35,8 @@ struct FKIVConnector;
 struct FKIVProjectGuide;
 struct FKIVRunStep;
 struct FKIVRunView;
+class FDragDropEvent;
+class FKeyEvent;
 struct FLinearColor;
 struct FSlateBrush;
 
@@ -185,12 +190,76 @@ public:
     FText TaskResultHeading(const TSharedPtr<FKIVRunView>& View) const;
 
     // ---- Composer ----
+    // The request editor at the foot of the chat page; stores its widgets in the panel.
     TSharedRef<SWidget> BuildComposer();
+    // The request box inside the mention menu's anchor.
+    TSharedRef<SWidget> BuildRequestBox();
+    // Mode, provider, model, effort, agents and options, the focus chip and the plan-revision chip.
+    TSharedRef<SWidget> BuildComposerChoices();
+    // Working dot, "@", attach, pause and send.
+    TSharedRef<SWidget> BuildComposerActions();
+    // Plan mode, a plan in the shown tab, and no task running: the next request revises that plan.
+    bool IsPlanRevisionShown() const;
+    // The next plan request starts a fresh plan.
+    void ClosePlanRevision();
+    // "Agents and options · " and the agents the next request runs with.
+    FString OptionsToolTip() const;
+    // The running task is shown, the request box is empty and no guide is being made.
+    bool IsPauseShown() const;
+    // The request box's raw text is not empty (blanks count).
     bool HasComposerText() const;
+    // No task runs, and the request box has text or an image is attached.
+    bool CanSend() const;
+    // The send button's face, from the task, the shown tab and the request box.
+    EKIVSendFace SendFace() const;
+    // Composes the request from the composer and starts it, queues it behind the running task, or refuses it.
     void SubmitRequest();
+    // Empties the request text, the attached images and the recorded mention targets.
+    void ClearComposer();
+    // The strip above the composer that lists the queued requests.
+    TSharedRef<SWidget> BuildQueueStrip();
+    // Rebuilds the strip's rows from QueuedRequests and bQueuePaused.
     void RefreshQueueView();
+    // One card per working or paused worker of the running task, in SubAgentList.
+    void RefreshSubAgentList();
     // Hands the active conversation to a Remote Control session after the user confirms it.
     void OpenRemoteControl();
+
+    // ---- Mentions ----
+    // Assets under /Game and actors of the editor world, shortest label first; kept for 30 seconds.
+    void RefreshMentionCatalogue();
+    // Labels that start with Query, then labels that hold it elsewhere; at most 200.
+    void FilterMentions(const FString& Query);
+    // The menu page of the current matches; nothing while the menu's list does not exist.
+    void RefreshMentionMenu();
+    // Opens the menu on an "@" word before the caret, else closes it.
+    void UpdateMentionQuery();
+    // Keys of an open mention menu, Enter to send, everything else typed.
+    FReply OnComposerKeyDown(const FGeometry& Geometry, const FKeyEvent& KeyEvent);
+    // Replaces the typed "@" word by the token of match Index and records its target.
+    void AcceptMention(int32 Index);
+    // The composer's "@" button.
+    void StartMention();
+    // The lines that resolve the request's "@" words to object paths; empty when none resolves.
+    FString BuildMentionContext(const FString& RequestText);
+
+    // ---- Image attachments ----
+    // Copies a PNG, JPEG or WebP file into the attachments folder and attaches the copy.
+    bool AddImageAttachment(const FString& SourcePath, FString& OutError);
+    // attachments/<conversation id> of the project data folder, "misc" without an active tab.
+    FString AttachmentsDir() const;
+    TSharedRef<SWidget> MakeAttachMenu();
+    void OpenAttachDialog();
+    // Saves the active level viewport as a PNG and attaches it.
+    bool CaptureViewport();
+    void RefreshAttachmentStrip();
+    // Forgets every attachment equal to Path; the file stays.
+    FReply RemoveAttachment(FString Path);
+
+    // ---- Drag and drop ----
+    // Assets and actors dropped on the composer become "@" mentions.
+    FReply OnDragOver(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent) override;
+    FReply OnDrop(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent) override;
 
     // ---- Settings choices ----
     void SetModel(const FString& Model);
@@ -438,6 +507,21 @@ public:
     TArray<FKIVCheckpointChange> ListedChanges;
     bool bChangesOpen = false;
     TArray<FString> ImageAttachments;
+    // The "@" mention menu and what it offers.
+    TSharedPtr<SMenuAnchor> MentionAnchor;
+    TSharedPtr<SVerticalBox> MentionList;
+    TArray<FKIVMentionTarget> MentionCatalogue;
+    double MentionCatalogueTime = 0.0;
+    TArray<FKIVMentionTarget> MentionMatches;
+    // Row within the page, and the page of 8 rows.
+    int32 MentionSelection = 0;
+    int32 MentionPage = 0;
+    // Where the query was read: composer line, column of its "@", caret column.
+    int32 MentionLine = 0;
+    int32 MentionAtColumn = 0;
+    int32 MentionCaretColumn = 0;
+    // Token to the target it stands for, from accepted suggestions and drops.
+    TCaseInsensitiveMap<FKIVMentionTarget> MentionTargets;
     TArray<FKIVQueuedRequest> QueuedRequests;
     bool bQueuePaused = false;
     // Raised before each new request, so the first id is 1.

@@ -21,6 +21,9 @@ struct FKIVBlenderBridgeInfo
     FString ExportDir;
     int32 Port = 0;
     FString Token;
+
+    // A port and a token: an agent can reach the bridge.
+    bool IsUsable() const { return Port > 0 && !Token.empty(); }
 };
 
 // The main run that sub-agents started now belong to.

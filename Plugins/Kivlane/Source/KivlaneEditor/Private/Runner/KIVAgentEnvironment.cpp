@@ -56,7 +56,7 @@ namespace KIVEditor
     {
         FKIVEnvironment Variables{{"KIV_MCP_TOKEN", Bridge.Token}};
         const FKIVBlenderBridgeInfo Blender = LoadBlenderBridgeInfo();
-        if (Blender.Port > 0 && !Blender.Token.empty())
+        if (Blender.IsUsable())
         {
             Variables.emplace_back("KIV_BLENDER_TOKEN", Blender.Token);
         }

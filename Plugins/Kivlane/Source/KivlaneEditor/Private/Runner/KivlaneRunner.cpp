@@ -633,7 +633,7 @@ bool FKivlaneRunner::PreparePhaseLaunch(FString& OutError)
     Args.ConnectorAllowedTools = KIVEditor::ConnectorAllowedTools();
     Args.ConnectorDeniedTools = KIVEditor::ConnectorDeniedTools();
     Args.ConnectorCodexOverrides = KIVEditor::ConnectorCodexOverrides();
-    if (const FKIVBlenderBridgeInfo Blender = KIVEditor::LoadBlenderBridgeInfo(); Blender.Port > 0 && !Blender.Token.empty())
+    if (const FKIVBlenderBridgeInfo Blender = KIVEditor::LoadBlenderBridgeInfo(); Blender.IsUsable())
     {
         Args.BlenderUrl = Str::Printf("http://127.0.0.1:%d/mcp", Blender.Port);
     }
