@@ -80,18 +80,22 @@ namespace
             return FAutomationRunner::RunTest(Found.front(), Options);
         }
 
-        static TArray<FString> Errors(const FAutomationTestRunResult& Run)
+        static TArray<FString> Entries(const FAutomationTestRunResult& Run, EAutomationEventType Type)
         {
             TArray<FString> Found;
             for (const FAutomationExecutionEntry& Entry : Run.ExecutionInfo.Entries)
             {
-                if (Entry.Event.Type == EAutomationEventType::Error)
+                if (Entry.Event.Type == Type)
                 {
                     Found.push_back(Entry.Event.Message);
                 }
             }
             return Found;
         }
+
+        static TArray<FString> Errors(const FAutomationTestRunResult& Run) { return Entries(Run, EAutomationEventType::Error); }
+        // A skipped test says why in its information lines.
+        static TArray<FString> Notes(const FAutomationTestRunResult& Run) { return Entries(Run, EAutomationEventType::Info); }
 
         FString Capture(const char* FileName) const { return ProjectDir + "/Saved/KIVPanelTests/" + FileName; }
     };
@@ -211,17 +215,27 @@ namespace
     {
     };
 
-    TEST_P(FPanelAutomationTest, PassesInAProject)
+    // Twice in the same editor session, as a person reruns a test: whatever the first run leaves in
+    // memory or on disk must not make the second fail.
+    TEST_P(FPanelAutomationTest, PassesTwiceInAProject)
     {
-        const FAutomationTestRunResult Run = RunRegistered(GetParam());
-        for (const FString& Error : Errors(Run))
+        FString SkipNotes;
+        for (const char* Attempt : {"first run", "second run"})
         {
-            ADD_FAILURE() << Error;
+            const FAutomationTestRunResult Run = RunRegistered(GetParam());
+            for (const FString& Error : Errors(Run))
+            {
+                ADD_FAILURE() << Attempt << ": " << Error;
+            }
+            EXPECT_NE(Run.Result, EAutomationTestResult::Fail) << Attempt;
+            if (Run.Result == EAutomationTestResult::Skipped)
+            {
+                SkipNotes = Str::Join(Notes(Run), "\n");
+            }
         }
-        EXPECT_NE(Run.Result, EAutomationTestResult::Fail);
-        if (Run.Result == EAutomationTestResult::Skipped)
+        if (!SkipNotes.empty())
         {
-            GTEST_SKIP() << GetParam() << " could check nothing here";
+            GTEST_SKIP() << GetParam() << " could not check everything here:\n" << SkipNotes;
         }
     }
 
