@@ -5,6 +5,7 @@
 // too, in that project with the UI up (elsewhere they find no UI and are skipped).
 #include "PanelTestFixture.h"
 
+#include "Bridge/KIVPaths.h"
 #include "Core/Automation/AutomationRunner.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Hooks/Hooks.h"
@@ -176,6 +177,18 @@ namespace
         });
         EXPECT_EQ(Run.Result, EAutomationTestResult::Skipped);
         EXPECT_TRUE(Errors(Run).empty());
+    }
+
+    // The changes test takes checkpoints and deletes assets: with the user's own data folder (or
+    // project) it does nothing and says so.
+    TEST_F(FPanelHarnessTest, ProjectChangingTestSkipsOutsideAScratchProject)
+    {
+        FPlatformMisc::SetEnvironmentVar("KIVLANE_DATA", "/var/lib/kivlane-user-data");
+        const FAutomationTestRunResult Run = RunRegistered("Kivlane.Panel.Changes");
+        EXPECT_EQ(Run.Result, EAutomationTestResult::Skipped);
+        EXPECT_TRUE(Errors(Run).empty()) << Str::Join(Errors(Run), "\n");
+        EXPECT_FALSE(std::filesystem::exists(ProjectDir + "/Content/KIVPanelChangeTest"));
+        EXPECT_FALSE(std::filesystem::exists(KIVEditor::ProjectDataDir("runs")));
     }
 
     TEST_F(FPanelHarnessTest, RedSquareImageHasItsExactPixels)

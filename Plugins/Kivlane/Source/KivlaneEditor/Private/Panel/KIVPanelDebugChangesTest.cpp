@@ -177,12 +177,7 @@ namespace
 
     void FinishedDebugTurn(SKIVPanel& Panel, const TSharedPtr<FJsonObject>& Report)
     {
-        Panel.Task = FKIVTaskState();
-        Panel.Task.Tab = Panel.ActiveTab;
-        Panel.Task.Mode = "debug";
-        Panel.MakeUserBubble("The boss walks in phase 2: make it run", {});
-        Panel.bBusy = true;
-        Panel.RunningTab = Panel.ActiveTab;
+        KIVPanelTests::BeginTestTurn(Panel, "debug", "The boss walks in phase 2: make it run");
         Panel.HandleRunEvent(DoneEvent());
         Report->SetStringField("kind", "changes");
         Panel.HandleRunEvent(KIVEditor::JsonToString(Report, false));
