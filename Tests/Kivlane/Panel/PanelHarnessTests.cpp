@@ -5,6 +5,7 @@
 // too, in that project with the UI up (elsewhere they find no UI and are skipped).
 #include "PanelTestFixture.h"
 
+#include "Bridge/KIVPaths.h"
 #include "Core/Automation/AutomationRunner.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Hooks/Hooks.h"
@@ -80,12 +81,12 @@ namespace
             return FAutomationRunner::RunTest(Found.front(), Options);
         }
 
-        static TArray<FString> Errors(const FAutomationTestRunResult& Run)
+        static TArray<FString> Entries(const FAutomationTestRunResult& Run, EAutomationEventType Type)
         {
             TArray<FString> Found;
             for (const FAutomationExecutionEntry& Entry : Run.ExecutionInfo.Entries)
             {
-                if (Entry.Event.Type == EAutomationEventType::Error)
+                if (Entry.Event.Type == Type)
                 {
                     Found.push_back(Entry.Event.Message);
                 }
@@ -93,19 +94,9 @@ namespace
             return Found;
         }
 
-        // The reasons a test gave for the checks it could not run.
-        static TArray<FString> SkipReasons(const FAutomationTestRunResult& Run)
-        {
-            TArray<FString> Found;
-            for (const FAutomationExecutionEntry& Entry : Run.ExecutionInfo.Entries)
-            {
-                if (Entry.Event.Type == EAutomationEventType::Info && Str::StartsWith(Entry.Event.Message, "Skipped"))
-                {
-                    Found.push_back(Entry.Event.Message);
-                }
-            }
-            return Found;
-        }
+        static TArray<FString> Errors(const FAutomationTestRunResult& Run) { return Entries(Run, EAutomationEventType::Error); }
+        // A skipped test says why in its information lines.
+        static TArray<FString> Notes(const FAutomationTestRunResult& Run) { return Entries(Run, EAutomationEventType::Info); }
 
         FString Capture(const char* FileName) const { return ProjectDir + "/Saved/KIVPanelTests/" + FileName; }
     };
@@ -188,6 +179,18 @@ namespace
         EXPECT_TRUE(Errors(Run).empty());
     }
 
+    // The changes test takes checkpoints and deletes assets: with the user's own data folder (or
+    // project) it does nothing and says so.
+    TEST_F(FPanelHarnessTest, ProjectChangingTestSkipsOutsideAScratchProject)
+    {
+        FPlatformMisc::SetEnvironmentVar("KIVLANE_DATA", "/var/lib/kivlane-user-data");
+        const FAutomationTestRunResult Run = RunRegistered("Kivlane.Panel.Changes");
+        EXPECT_EQ(Run.Result, EAutomationTestResult::Skipped);
+        EXPECT_TRUE(Errors(Run).empty()) << Str::Join(Errors(Run), "\n");
+        EXPECT_FALSE(std::filesystem::exists(ProjectDir + "/Content/KIVPanelChangeTest"));
+        EXPECT_FALSE(std::filesystem::exists(KIVEditor::ProjectDataDir("runs")));
+    }
+
     TEST_F(FPanelHarnessTest, RedSquareImageHasItsExactPixels)
     {
         const FString Path = KIVPanelTests::WriteRedSquareImage();
@@ -225,17 +228,27 @@ namespace
     {
     };
 
-    TEST_P(FPanelAutomationTest, PassesInAProject)
+    // Twice in the same editor session, as a person reruns a test: whatever the first run leaves in
+    // memory or on disk must not make the second fail.
+    TEST_P(FPanelAutomationTest, PassesTwiceInAProject)
     {
-        const FAutomationTestRunResult Run = RunRegistered(GetParam());
-        for (const FString& Error : Errors(Run))
+        FString SkipNotes;
+        for (const char* Attempt : {"first run", "second run"})
         {
-            ADD_FAILURE() << Error;
+            const FAutomationTestRunResult Run = RunRegistered(GetParam());
+            for (const FString& Error : Errors(Run))
+            {
+                ADD_FAILURE() << Attempt << ": " << Error;
+            }
+            EXPECT_NE(Run.Result, EAutomationTestResult::Fail) << Attempt;
+            if (Run.Result == EAutomationTestResult::Skipped)
+            {
+                SkipNotes = Str::Join(Notes(Run), "\n");
+            }
         }
-        EXPECT_NE(Run.Result, EAutomationTestResult::Fail);
-        if (Run.Result == EAutomationTestResult::Skipped)
+        if (!SkipNotes.empty())
         {
-            GTEST_SKIP() << GetParam() << " left checks out:\n" << Str::Join(SkipReasons(Run), "\n");
+            GTEST_SKIP() << GetParam() << " could not check everything here:\n" << SkipNotes;
         }
     }
 

@@ -141,7 +141,7 @@ bool FKIVPanelAppearanceTest::RunTest(const FString&)
     KIVPanelTests::QueueScreenshot(*this, Window, Show, Narrow, "appearance-light-it-narrow.png",
                                    [Panel] { Panel->ApplyAppearance("it", "light"); });
     KIVPanelTests::QueueScreenshot(*this, Window, Show, Wide, "appearance-live-light-en.png", [this, Panel] {
-        KIVPanelTests::StartSyntheticTask(*Panel, "Verifica tema durante un task", Panel->Mode);
+        KIVPanelTests::BeginTestTurn(*Panel, Panel->Mode, "Verifica tema durante un task");
         const TSharedPtr<FKIVRunView> View = Panel->Task.View;
         const TSharedPtr<SVerticalBox> Timeline = Panel->Task.RunTimeline;
         Panel->ApplyAppearance("en", "light");
@@ -180,7 +180,7 @@ bool FKIVPanelIndustrialTest::RunTest(const FString&)
     KIVPanelTests::QueueScreenshot(*this, Window, Show, FVector2D(420.0, 820.0), "industrial-narrow-empty.png");
     QueueNoSideRailCheck(*this, Panel);
     KIVPanelTests::QueueScreenshot(*this, Window, Show, Wide, "industrial-wide-live.png", [Panel] {
-        KIVPanelTests::StartSyntheticTask(*Panel, "Add a pickup Blueprint that heals the player", Panel->Mode);
+        KIVPanelTests::BeginTestTurn(*Panel, Panel->Mode, "Add a pickup Blueprint that heals the player");
         Panel->HandleRunEvent(AnswerEvent(IndustrialAnswer));
     });
     KIVPanelTests::QueueScreenshot(*this, Window, Show, FVector2D(860.0, 760.0), "industrial-medium-live.png");

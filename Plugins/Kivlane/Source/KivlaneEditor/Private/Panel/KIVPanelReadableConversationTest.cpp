@@ -186,7 +186,7 @@ bool FKIVPanelReadableConversationTest::RunTest(const FString&)
     }
     const TSharedRef<SKIVPanel> Panel = KIVPanelTests::CreateTestPanel();
     Panel->Mode = "agent";
-    KIVPanelTests::StartSyntheticTask(*Panel, LongPlan(), "agent");
+    KIVPanelTests::BeginTestTurn(*Panel, "agent", LongPlan());
     KIVPanelTests::FeedEvents(*Panel, {
         R"({"kind":"text","text":"Ho letto il piano completo. Sto controllando il materiale neve e il componente di accumulo prima di modificarli.\n\nLa conversazione resta leggibile: il piano \u00e8 nella cronologia e il campo di scrittura ha uno spazio separato."})",
         TextEvent(SecondAnswer()),

@@ -9,6 +9,7 @@
 #include "Core/Files/Paths.h"
 #include "Core/Images/ImageUtils.h"
 #include "Core/Json/JsonObject.h"
+#include "Core/Json/JsonValue.h"
 #include "Core/Text/Str.h"
 #include "Editor/World/Actor.h"
 #include "Graph/Blueprint/Blueprint.h"
@@ -16,12 +17,18 @@
 #include "Graph/Kismet/BlueprintEditorUtils.h"
 #include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Objects/AssetRegistry/AssetRegistry.h"
+#include "Objects/Packages/ObjectTools.h"
+#include "Objects/Packages/PackageTools.h"
+#include "Objects/UObject/ObjectIterator.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
 #include "Panel/KIVSpaceStyle.h"
 #include "Panel/SKIVPanel.h"
 #include "UI/Application/SlateApplication.h"
 #include "UI/Widgets/SWindow.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -44,6 +51,20 @@ namespace
     {
         FSavePackageArgs Args;
         return UPackage::SavePackage(Blueprint->GetOutermost(), Blueprint, nullptr, Args);
+    }
+
+    // Whether Path lies inside the folder Parent, both made absolute and normal first.
+    bool IsInside(const FString& Path, const std::filesystem::path& Parent)
+    {
+        std::error_code Error;
+        const std::filesystem::path Child = std::filesystem::weakly_canonical(Path, Error);
+        const std::filesystem::path Folder = std::filesystem::weakly_canonical(Parent, Error);
+        if (Error || Folder.empty())
+        {
+            return false;
+        }
+        const auto [FolderEnd, ChildAt] = std::mismatch(Folder.begin(), Folder.end(), Child.begin(), Child.end());
+        return FolderEnd == Folder.end() && ChildAt != Child.end();
     }
 
     void CaptureAndSave(FAutomationTestBase& Test, const TSharedRef<SWindow>& Window, const FString& FileName)
@@ -142,13 +163,30 @@ namespace KIVPanelTests
         }
     }
 
-    void StartSyntheticTask(SKIVPanel& Panel, const FString& Request, const FString& Mode)
+    void BeginTestTurn(SKIVPanel& Panel, const FString& Mode, const FString& Prompt)
     {
+        Panel.Task = FKIVTaskState();
         Panel.Task.Tab = Panel.ActiveTab;
         Panel.Task.Mode = Mode;
-        Panel.MakeUserBubble(Request, {});
+        Panel.MakeUserBubble(Prompt, {});
         Panel.bBusy = true;
         Panel.RunningTab = Panel.ActiveTab;
+    }
+
+    FString MakeWorkflowEvent(const FString& Key, const TArray<std::pair<FString, FString>>& Items)
+    {
+        FJsonArray List;
+        for (const auto& [Text, State] : Items)
+        {
+            const TSharedPtr<FJsonObject> Item = MakeShared<FJsonObject>();
+            Item->SetStringField("text", Text);
+            Item->SetStringField("state", State);
+            List.push_back(MakeShared<FJsonValueObject>(Item));
+        }
+        const TSharedPtr<FJsonObject> Event = MakeShared<FJsonObject>();
+        Event->SetStringField("kind", "workflow");
+        Event->SetArrayField(Key, List);
+        return KIVEditor::JsonToString(Event, false);
     }
 
     FString CapturesDir()
@@ -202,5 +240,46 @@ namespace KIVPanelTests
     {
         const UBlueprint* Blueprint = LoadObject<UBlueprint>(nullptr, FixtureBlueprintPath);
         return Blueprint && FBlueprintEditorUtils::FindNewVariableIndex(Blueprint, FName(VariableName)) != INDEX_NONE;
+    }
+
+    void RemoveFixtureFolder(const FString& Folder)
+    {
+        TArray<UPackage*> Packages;
+        for (TObjectIterator<UPackage> It; It; ++It)
+        {
+            if (Str::StartsWith(It->GetName(), Folder))
+            {
+                Packages.push_back(*It);
+            }
+        }
+        for (UPackage* Package : Packages)
+        {
+            // Fixtures are referenced by nothing outside the test; forcing keeps a stray reference
+            // from holding the name.
+            if (UObject* Asset = Package->FindAssetInPackage())
+            {
+                ObjectTools::ForceDeleteObjects({Asset}, false);
+            }
+            else
+            {
+                UPackageTools::DiscardPackage(Package);
+            }
+        }
+        constexpr std::string_view GameRoot = "/Game/";
+        const FString Relative = Str::Mid(Folder, static_cast<int32>(GameRoot.size()));
+        IFileManager::Get().DeleteDirectory(FPaths::Combine(FPaths::ProjectContentDir(), Relative), false, true);
+    }
+
+    bool RequireScratchProject(FAutomationTestBase& Test)
+    {
+        std::error_code Error;
+        const std::filesystem::path Temporary = std::filesystem::temp_directory_path(Error);
+        if (!Error && IsInside(KIVEditor::ProjectDirFull(), Temporary) && IsInside(KIVEditor::UserDataDir(), Temporary))
+        {
+            return true;
+        }
+        Test.MarkSkipped("Skipped: this test changes the project and runs only on a scratch copy of it in the temporary "
+                         "folder, with KIVLANE_DATA there too.");
+        return false;
     }
 }

@@ -6,6 +6,8 @@
 #include "Core/CoreTypes.h"
 #include "Core/Math/Vector2D.h"
 
+#include <utility>
+
 class FAutomationTestBase;
 class FJsonValue;
 class SKIVPanel;
@@ -50,9 +52,13 @@ namespace KIVPanelTests
     FString EventLine(std::initializer_list<std::pair<const char*, TSharedPtr<FJsonValue>>> Fields);
     // Each line to the panel's run event handler, in order.
     void FeedEvents(SKIVPanel& Panel, std::initializer_list<FString> Lines);
-    // A turn started as a task starts one, without a runner: the active tab takes the task's output in
-    // Mode, shows the request bubble (no images) and is the running tab of a busy panel.
-    void StartSyntheticTask(SKIVPanel& Panel, const FString& Request, const FString& Mode);
+    // Leaves the panel as the start of a real task would: a fresh task state in the active tab with the
+    // turn's mode, the request bubble with its run view, timeline and answer box, busy, and the active
+    // tab as the running one.
+    void BeginTestTurn(SKIVPanel& Panel, const FString& Mode, const FString& Prompt);
+    // A condensed "workflow" event line with one {"text", "state"} object per item under Key
+    // ("phases" or "steps"), in the given order.
+    FString MakeWorkflowEvent(const FString& Key, const TArray<std::pair<FString, FString>>& Items);
 
     // <project>/Saved/KIVPanelTests, created when missing.
     FString CapturesDir();
@@ -72,4 +78,13 @@ namespace KIVPanelTests
     bool AddBoolVariableAndSave(UBlueprint* Blueprint, const FString& VariableName);
     // The fixture Blueprint BP_KIVChangeTest loads and has that member variable.
     bool HasTestVariable(const FString& VariableName);
+    // Deletes every asset of the packages under the folder ("/Game/<Folder>/") that the editor holds,
+    // saved or not, and the folder on disk, so a test's fixture names are free again: before a test
+    // (an earlier run that ended early) and after it.
+    void RemoveFixtureFolder(const FString& Folder);
+
+    // The project changing tests check out a checkpoint, edit and delete assets and run folders: they
+    // run only on a scratch copy of a project in the temporary folder with the user data folder there
+    // too, never on the user's own project or settings. Otherwise the test is marked skipped.
+    bool RequireScratchProject(FAutomationTestBase& Test);
 }

@@ -73,7 +73,7 @@ bool FKIVPanelBackgroundAgentsTest::RunTest(const FString&)
     Panel->ActiveTab->Conversation.provider = "claude";
     Panel->Agents = "8";
     Panel->ActiveTab->Conversation.title = "Inventario multiplayer";
-    KIVPanelTests::StartSyntheticTask(*Panel, "Controlla inventario e replica", "agent");
+    KIVPanelTests::BeginTestTurn(*Panel, "agent", "Controlla inventario e replica");
     TestEqual("Configured team size is not active worker count", ActiveWorkers(*Panel), 0);
 
     KIVPanelTests::FeedEvents(*Panel, {
@@ -181,7 +181,7 @@ namespace
         const FString BlueprintAgent = KIVSubAgents::DomainAgentLabel("blueprint");
         const FString VfxAgent = KIVSubAgents::DomainAgentLabel("vfx");
         Panel->ActiveTab->Conversation.provider = "claude";
-        KIVPanelTests::StartSyntheticTask(*Panel, SubAgentRequest, "agent");
+        KIVPanelTests::BeginTestTurn(*Panel, "agent", SubAgentRequest);
         KIVPanelTests::FeedEvents(*Panel, {
             SubAgentLine("bp1", "blueprint", "running", 3, 12, "BP_Door: open on interact", {{"tool", Text("kiv_blueprint_edit")}}),
             R"({"kind":"agent","id":"kiv-agent-bp1","state":"running","description":"Blueprint","detail":"BP_Door"})",
