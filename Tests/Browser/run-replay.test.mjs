@@ -46,8 +46,17 @@ test('a recorded run replays its timeline in the Kivlane panel in Chromium', { t
     await page.goto(url);
 
     await openKivlanePanel(page);
+    // The transcript follows the latest reply; the start of the turn is read by rolling it back up.
+    await waitForText(page, 'Completed');
+    const seen = new Set();
+    for (let turn = 0; turn < 12; turn++) {
+      for (const text of await page.evaluate(() => [...document.querySelectorAll('#win .t')].map(node => node.textContent))) seen.add(text);
+      await page.mouse.move(600, 400);
+      await page.mouse.wheel(0, -200);
+      await page.waitForTimeout(300);
+    }
     for (const shown of [request, 'Called 2 tools', 'Unreal Python script', 'Done. All 5 pickups were renamed', 'Completed']) {
-      await waitForText(page, shown);
+      assert.ok([...seen].some(text => text.includes(shown)), `the replay shows "${shown}"`);
     }
     await page.waitForTimeout(1000);
     const picture = await page.screenshot({ path: join(outputDir, 'kivlane-run-replay.png') });
