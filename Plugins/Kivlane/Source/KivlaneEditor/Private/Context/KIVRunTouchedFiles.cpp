@@ -8,6 +8,7 @@
 #include "Core/Time/DateTime.h"
 #include "Core/Time/Timespan.h"
 
+#include <chrono>
 #include <unordered_map>
 
 namespace
@@ -46,6 +47,14 @@ namespace
             return FInventoryStamp();
         }
         return FInventoryStamp{Stat.FileSize, Stat.ModificationTime.GetTicks()};
+    }
+
+    // The file system stamps with the real clock; the editor's clock may be a test's manual one.
+    FDateTime RealUtcNow()
+    {
+        const auto SinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        const int64 Ticks = std::chrono::duration_cast<std::chrono::duration<int64, std::ratio<1, 10'000'000>>>(SinceEpoch).count();
+        return FDateTime(FDateTime::FromUnixTimestamp(0).GetTicks() + Ticks);
     }
 
     bool IsSettled(const FInventoryStamp& Stamp, const FDateTime& Now)
@@ -96,7 +105,7 @@ namespace KIVEditor
             return true;
         }
         OutTouched = ReadTouched(RunDir);
-        const FDateTime Now = FDateTime::UtcNow();
+        const FDateTime Now = RealUtcNow();
         if (IsSettled(Before, Now) && IsSettled(After, Now))
         {
             Runs[RunDir] = FCachedRun{Before, After, OutTouched};
