@@ -147,6 +147,48 @@ namespace
         EXPECT_EQ(ListedPaths(*Panel), (TArray<FString>{"Config/DefaultEngine.ini", "Source/TestGame/TestGame.cpp"}));
     }
 
+    // Finished runs are read once and kept; an inventory written long ago that is then rewritten, a newer
+    // run and a run whose after-inventory is gone again must all show on the very next refresh.
+    TEST_F(FChangesListTest, ARewrittenAddedOrRemovedInventoryShowsOnTheNextRefresh)
+    {
+        const TSharedRef<SKIVPanel> Panel = MakePanel();
+        FDateTime InventoryTime(2025, 1, 1);
+        // Dates the run's inventories long before now, each time to a new moment, so they count as settled.
+        const auto AgeInventories = [&](const FString& RunId) {
+            for (const char* Name : {"/before.json", "/after.json"})
+            {
+                InventoryTime = InventoryTime + FTimespan::FromSeconds(1.0);
+                IFileManager::Get().SetTimeStamp(ProjectDir + "/.kivlane/runs/" + RunId + Name, InventoryTime);
+            }
+        };
+        RunAgentTurn(*Panel, [this] { Put("Config/DefaultEngine.ini", "[A]\nx=2"); });
+        AgeInventories("run-0");
+        Panel->RefreshChanges();
+        Panel->RefreshChanges();
+        ASSERT_EQ(ListedPaths(*Panel), TArray<FString>{"Config/DefaultEngine.ini"});
+
+        // The same run's after-inventory written again, of the same size, with another file changed.
+        Put("Source/TestGame/TestGame.cpp", "int main() {2}");
+        const FString RunDir = ProjectDir + "/.kivlane/runs/run-0";
+        const int64 OldSize = IFileManager::Get().FileSize(RunDir + "/after.json");
+        KIVEditor::WriteCheckpointAfterInventory(RunDir);
+        EXPECT_EQ(IFileManager::Get().FileSize(RunDir + "/after.json"), OldSize);
+        AgeInventories("run-0");
+        Panel->RefreshChanges();
+        EXPECT_EQ(ListedPaths(*Panel), (TArray<FString>{"Config/DefaultEngine.ini", "Source/TestGame/TestGame.cpp"}));
+
+        RunAgentTurn(*Panel, [this] { Put("Source/TestGame/New.h", "#pragma once"); });
+        AgeInventories("run-1");
+        Panel->RefreshChanges();
+        EXPECT_EQ(ListedPaths(*Panel), (TArray<FString>{"Config/DefaultEngine.ini", "Source/TestGame/New.h",
+                                                        "Source/TestGame/TestGame.cpp"}));
+
+        ASSERT_TRUE(IFileManager::Get().Delete(RunDir + "/after.json"));
+        Panel->RefreshChanges();
+        EXPECT_EQ(ListedPaths(*Panel), TArray<FString>{"Source/TestGame/New.h"});
+        EXPECT_EQ(Panel->ChangesListBox->NumSlots(), 1);
+    }
+
     TEST_F(FChangesListTest, DecisionsMatchPathAndStampInAnyCase)
     {
         const TSharedRef<SKIVPanel> Panel = MakePanel();

@@ -2,6 +2,7 @@
 #include "Bridge/KIVPaths.h"
 #include "Context/KIVCheckpointChange.h"
 #include "Context/KIVCheckpointInventory.h"
+#include "Context/KIVRunTouchedFiles.h"
 #include "Core/Files/FileHelper.h"
 #include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
@@ -28,49 +29,30 @@ namespace
     class FTouchedFiles
     {
     public:
-        void AddRun(const FString& RunDir)
+        void AddRun(const FString& RunDir, const TArray<FKIVRunTouch>& Touched)
         {
-            const FKIVCheckpointInventory Before = KIVEditor::ReadCheckpointInventory(RunDir + "/before.json");
-            const FKIVCheckpointInventory After = KIVEditor::ReadCheckpointInventory(RunDir + "/after.json");
-            for (const FKIVCheckpointInventory::FEntry& Entry : Before.Entries())
+            for (const FKIVRunTouch& Touch : Touched)
             {
-                Visit(RunDir, Entry.Key, &Entry.Value, After.Find(Entry.Key));
-            }
-            for (const FKIVCheckpointInventory::FEntry& Entry : After.Entries())
-            {
-                if (!Before.Contains(Entry.Key))
-                {
-                    Visit(RunDir, Entry.Key, nullptr, &Entry.Value);
-                }
+                Visit(RunDir, Touch);
             }
         }
 
         const TKIVOrderedNameMap<FTouchedFile>& InOrder() const { return Files; }
 
     private:
-        void Visit(const FString& RunDir, const FString& Path, const FString* Before, const FString* After)
+        // The first run that touched a file keeps its state before the AI; the last one its state after.
+        void Visit(const FString& RunDir, const FKIVRunTouch& Touch)
         {
-            if (Before && After && Str::EqualsIgnoreCase(*Before, *After))
+            if (FTouchedFile* Earlier = Files.FindMutable(Touch.Path))
             {
+                Earlier->AfterStamp = Touch.AfterStamp;
                 return;
             }
-            const FString AfterStamp = After ? *After : FString();
-            if (FTouchedFile* Earlier = Files.FindMutable(Path))
-            {
-                Earlier->AfterStamp = AfterStamp;
-                return;
-            }
-            Files.Add(Path, FTouchedFile{Path, RunDir, Before != nullptr, Before ? *Before : FString(), AfterStamp});
+            Files.Add(Touch.Path, FTouchedFile{Touch.Path, RunDir, Touch.bHadBefore, Touch.BeforeStamp, Touch.AfterStamp});
         }
 
         TKIVOrderedNameMap<FTouchedFile> Files;
     };
-
-    bool HasBothInventories(const FString& RunDir)
-    {
-        return IFileManager::Get().FileExists(RunDir + "/before.json") &&
-               IFileManager::Get().FileExists(RunDir + "/after.json");
-    }
 
     // Changed, Added or Deleted; nothing when the file is as it was before the AI.
     std::optional<EKIVCheckpointChangeKind> KindNow(const FTouchedFile& File)
@@ -143,9 +125,10 @@ namespace KIVEditor
         FTouchedFiles Touched;
         for (const FString& RunDir : RunDirs)
         {
-            if (HasBothInventories(RunDir))
+            TArray<FKIVRunTouch> RunTouched;
+            if (KIVEditor::ReadRunTouchedFiles(RunDir, RunTouched))
             {
-                Touched.AddRun(RunDir);
+                Touched.AddRun(RunDir, RunTouched);
             }
         }
         TArray<FKIVCheckpointChange> Changes;

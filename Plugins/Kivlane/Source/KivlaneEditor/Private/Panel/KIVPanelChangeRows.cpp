@@ -87,7 +87,9 @@ void SKIVPanel::RebuildChangeRows()
     ChangesListBox->ClearChildren();
     for (size_t Index = 0; Index < ListedChanges.size(); ++Index)
     {
-        const FKIVCheckpointChange Change = ListedChanges[Index];
+        // One copy per row, shared by its click handlers: the list may be rebuilt before they run.
+        const TSharedRef<const FKIVCheckpointChange> Shared = MakeShared<const FKIVCheckpointChange>(ListedChanges[Index]);
+        const FKIVCheckpointChange& Change = *Shared;
         const bool bAdded = Change.Kind == EKIVCheckpointChangeKind::Added;
         const bool bPresent = Change.Kind != EKIVCheckpointChangeKind::Deleted;
         FString Refusal;
@@ -124,8 +126,8 @@ void SKIVPanel::RebuildChangeRows()
                             .IsEnabled(bPresent)
                             .ToolTipText(FText::FromString(KIVEditor::UiText("Show it in the Content Browser",
                                                                              "Mostralo nel Content Browser")))
-                            .OnClicked(FOnClicked::CreateLambda([Change] {
-                                Change.Reveal();
+                            .OnClicked(FOnClicked::CreateLambda([Shared] {
+                                Shared->Reveal();
                                 return FReply::Handled();
                             }))
                             [
@@ -152,8 +154,8 @@ void SKIVPanel::RebuildChangeRows()
                                    bAdded ? KIVEditor::UiText("New file: opens it", "File nuovo: lo apre")
                                           : KIVEditor::UiText("Compare with the copy taken before the AI",
                                                               "Confronta con la copia fatta prima dell'AI"),
-                                   FOnClicked::CreateLambda([Change] {
-                                       Change.OpenDiff();
+                                   FOnClicked::CreateLambda([Shared] {
+                                       Shared->OpenDiff();
                                        return FReply::Handled();
                                    }),
                                    "6AA8F0", bPresent)
@@ -163,8 +165,8 @@ void SKIVPanel::RebuildChangeRows()
                     SNew(SButton)
                     .ButtonStyle(&KIVEditor::SpaceButtonStyle("Icon"))
                     .ToolTipText(FText::FromString(KIVEditor::UiText("Keep this change", "Tieni questa modifica")))
-                    .OnClicked(FOnClicked::CreateLambda([this, Change] {
-                        KeepChange(Change);
+                    .OnClicked(FOnClicked::CreateLambda([this, Shared] {
+                        KeepChange(*Shared);
                         return FReply::Handled();
                     }))
                     [
@@ -177,8 +179,8 @@ void SKIVPanel::RebuildChangeRows()
                     .ButtonStyle(&KIVEditor::SpaceButtonStyle("Icon"))
                     .IsEnabled(bCanUndo)
                     .ToolTipText(FText::FromString(UndoTip))
-                    .OnClicked(FOnClicked::CreateLambda([this, Change] {
-                        RejectChange(Change, !bHeadless);
+                    .OnClicked(FOnClicked::CreateLambda([this, Shared] {
+                        RejectChange(*Shared, !bHeadless);
                         return FReply::Handled();
                     }))
                     [
