@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -40,6 +41,61 @@ namespace
         const float C = Linear <= 0.0031308f ? Linear * 12.92f : 1.055f * std::pow(Linear, 1.f / 2.4f) - 0.055f;
         return uint8(std::clamp(std::lround(C * 255.f), 0L, 255L));
     }
+
+    // Sums of one destination row, filled source row by source row so the source is read once, in
+    // memory order. Stored values add up as integers (exact however many pixels a cell covers);
+    // linear light adds up as floats. Alpha is always a stored value.
+    template <bool bLinearSpace>
+    void ResizeRows(int32 SrcWidth, const FColor* Src, const TArray<std::pair<int32, int32>>& Columns,
+                    const TArray<std::pair<int32, int32>>& Rows, FColor* Dst, bool bForceOpaqueOutput)
+    {
+        using FSum = std::conditional_t<bLinearSpace, float, uint64>;
+        const std::array<float, 256>& ToLinear = SrgbToLinearTable();
+        const size_t DstWidth = Columns.size();
+        TArray<FSum> Sums(DstWidth * 4);
+        for (const std::pair<int32, int32>& RowSpan : Rows)
+        {
+            std::fill(Sums.begin(), Sums.end(), FSum(0));
+            for (int32 SrcY = RowSpan.first; SrcY < RowSpan.second; ++SrcY)
+            {
+                const FColor* Row = Src + size_t(SrcY) * SrcWidth;
+                for (size_t X = 0; X < DstWidth; ++X)
+                {
+                    FSum* Sum = &Sums[X * 4];
+                    for (int32 SrcX = Columns[X].first; SrcX < Columns[X].second; ++SrcX)
+                    {
+                        const FColor& P = Row[SrcX];
+                        if constexpr (bLinearSpace)
+                        {
+                            Sum[0] += ToLinear[P.R];
+                            Sum[1] += ToLinear[P.G];
+                            Sum[2] += ToLinear[P.B];
+                        }
+                        else
+                        {
+                            Sum[0] += P.R;
+                            Sum[1] += P.G;
+                            Sum[2] += P.B;
+                        }
+                        Sum[3] += P.A;
+                    }
+                }
+            }
+            for (size_t X = 0; X < DstWidth; ++X)
+            {
+                const float Count = float(int64(RowSpan.second - RowSpan.first) * (Columns[X].second - Columns[X].first));
+                const auto Channel = [Count](FSum Total) {
+                    return bLinearSpace ? LinearToSrgb(float(Total) / Count) : uint8(std::lround(float(Total) / Count));
+                };
+                FColor& Out = Dst[X];
+                Out.R = Channel(Sums[X * 4]);
+                Out.G = Channel(Sums[X * 4 + 1]);
+                Out.B = Channel(Sums[X * 4 + 2]);
+                Out.A = bForceOpaqueOutput ? 255 : uint8(std::lround(float(Sums[X * 4 + 3]) / Count));
+            }
+            Dst += DstWidth;
+        }
+    }
 }
 
 void FImageUtils::ImageResize(int32 SrcWidth, int32 SrcHeight, const TArray<FColor>& SrcData, int32 DstWidth,
@@ -53,34 +109,13 @@ void FImageUtils::ImageResize(int32 SrcWidth, int32 SrcHeight, const TArray<FCol
     }
     const TArray<std::pair<int32, int32>> Columns = CoverSpans(SrcWidth, DstWidth);
     const TArray<std::pair<int32, int32>> Rows = CoverSpans(SrcHeight, DstHeight);
-    const std::array<float, 256>& ToLinear = SrgbToLinearTable();
     DstData.resize(size_t(DstWidth) * size_t(DstHeight));
-    for (int32 Y = 0; Y < DstHeight; ++Y)
+    if (bLinearSpace)
     {
-        for (int32 X = 0; X < DstWidth; ++X)
-        {
-            float Sum[4] = {0.f, 0.f, 0.f, 0.f};
-            for (int32 SrcY = Rows[Y].first; SrcY < Rows[Y].second; ++SrcY)
-            {
-                const FColor* Row = SrcData.data() + size_t(SrcY) * SrcWidth;
-                for (int32 SrcX = Columns[X].first; SrcX < Columns[X].second; ++SrcX)
-                {
-                    const FColor& P = Row[SrcX];
-                    Sum[0] += bLinearSpace ? ToLinear[P.R] : float(P.R);
-                    Sum[1] += bLinearSpace ? ToLinear[P.G] : float(P.G);
-                    Sum[2] += bLinearSpace ? ToLinear[P.B] : float(P.B);
-                    Sum[3] += float(P.A);
-                }
-            }
-            const float Count = float((Rows[Y].second - Rows[Y].first) * (Columns[X].second - Columns[X].first));
-            const auto Channel = [&](float Total) {
-                return bLinearSpace ? LinearToSrgb(Total / Count) : uint8(std::lround(Total / Count));
-            };
-            FColor& Out = DstData[size_t(Y) * DstWidth + X];
-            Out.R = Channel(Sum[0]);
-            Out.G = Channel(Sum[1]);
-            Out.B = Channel(Sum[2]);
-            Out.A = bForceOpaqueOutput ? 255 : uint8(std::lround(Sum[3] / Count));
-        }
+        ResizeRows<true>(SrcWidth, SrcData.data(), Columns, Rows, DstData.data(), bForceOpaqueOutput);
+    }
+    else
+    {
+        ResizeRows<false>(SrcWidth, SrcData.data(), Columns, Rows, DstData.data(), bForceOpaqueOutput);
     }
 }
