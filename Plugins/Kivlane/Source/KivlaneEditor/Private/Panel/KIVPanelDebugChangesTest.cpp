@@ -196,8 +196,7 @@ bool FKIVPanelDebugChangesTest::RunTest(const FString&)
     ModeChecks(*this);
     const TSharedRef<SKIVPanel> Panel = KIVPanelTests::CreateTestPanel();
     Panel->Mode = "debug";
-    MarkSkipped("The composer's agent choices and mode menu are not available in this build of Kivlane: \"Debug takes "
-                "agents\" and mode-menu-debug.png are not checked.");
+    TestTrue("Debug takes agents", Panel->SupportsSubAgents());
     ContextChecks(*this);
 
     // A run that ended early, or an earlier run of this test in the same session, leaves the fixture
@@ -244,6 +243,8 @@ bool FKIVPanelDebugChangesTest::RunTest(const FString&)
     const TSharedRef<SWindow> Window = KIVPanelTests::OpenTestWindow("Kivlane what changed");
     KIVPanelTests::QueueScreenshot(*this, Window, [Panel] { return TSharedRef<SWidget>(Panel); }, FVector2D(760.0, 1000.0),
                                    "debug-what-changed.png");
+    KIVPanelTests::QueueScreenshot(*this, Window, [Panel] { return Panel->MakeModeMenu(); }, FVector2D(270.0, 300.0),
+                                   "mode-menu-debug.png");
     KIVPanelTests::QueueCloseWindow(Window);
     // The fixture goes once the panel that shows its change report has been captured.
     ADD_LATENT_AUTOMATION_COMMAND(FDelayedFunctionLatentCommand([] { KIVPanelTests::RemoveFixtureFolder(FixtureFolder); }, CleanUpDelay));

@@ -16,7 +16,6 @@
 namespace
 {
     constexpr float CheckDelay = 0.1f;
-    constexpr const char* NoComposerHeightRule = "the request box's height rule is not available in this build of Kivlane";
 
     FString LongPlan()
     {
@@ -144,11 +143,10 @@ namespace
 
     void DraftAndScrollBackChecks(FAutomationTestBase& Test, SKIVPanel& Panel)
     {
-        // The request box of this build grows with its text: the height rule comes with the composer.
         Test.AddInfo(Str::Printf("Long draft: composer height %.0f, transcript height %.0f", EdgesOf(Composer(Panel)).Height(),
                                  EdgesOf(Panel.ChatBodyBox).Height()));
-        KIVPanelTests::SkipCheck(Test, "Long draft has a bounded composer in a short dock", NoComposerHeightRule);
-        KIVPanelTests::SkipCheck(Test, "Transcript remains readable with a long draft", NoComposerHeightRule);
+        Test.TestTrue("Long draft has a bounded composer in a short dock", EdgesOf(Composer(Panel)).Height() < 170.0);
+        Test.TestTrue("Transcript remains readable with a long draft", EdgesOf(Panel.ChatBodyBox).Height() > 90.0);
         Test.TestTrue("Draft text is retained, not truncated", Str::Len(ComposerText(Panel)) > 900);
         SetComposerText(Panel, FString());
         Panel.ScrollToMessage();

@@ -140,11 +140,6 @@ namespace KIVPanelTests
         ADD_LATENT_AUTOMATION_COMMAND(FDelayedFunctionLatentCommand(std::move(Function), Delay));
     }
 
-    void SkipCheck(FAutomationTestBase& Test, const FString& Check, const FString& Reason)
-    {
-        Test.MarkSkipped("Skipped \"" + Check + "\": " + Reason);
-    }
-
     FString EventLine(std::initializer_list<std::pair<const char*, TSharedPtr<FJsonValue>>> Fields)
     {
         const TSharedPtr<FJsonObject> Event = MakeShared<FJsonObject>();

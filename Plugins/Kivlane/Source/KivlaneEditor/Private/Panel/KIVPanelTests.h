@@ -44,10 +44,6 @@ namespace KIVPanelTests
     // Runs Function once Delay seconds have passed since the previous step ended (0: at its first frame).
     void QueueDelayedStep(float Delay, TFunction<void()> Function);
 
-    // A check that cannot run in this build: noted with its reason, and the test ends skipped rather
-    // than passed (its failed checks still fail it).
-    void SkipCheck(FAutomationTestBase& Test, const FString& Check, const FString& Reason);
-
     // One condensed JSON event line with its keys in the order given.
     FString EventLine(std::initializer_list<std::pair<const char*, TSharedPtr<FJsonValue>>> Fields);
     // Each line to the panel's run event handler, in order.

@@ -18,12 +18,14 @@
 
 namespace
 {
-    constexpr const char* NoWorkerList =
-        "the working banner's worker list is not available in this build of Kivlane";
-
     int32 ActiveWorkers(const SKIVPanel& Panel)
     {
         return Panel.Task.View ? KIVEditor::CountActiveSubAgents(Panel.Task.View->SubAgents) : 0;
+    }
+
+    int32 Rows(const TSharedPtr<SVerticalBox>& Box)
+    {
+        return Box ? Box->NumSlots() : 0;
     }
 
     // Every text of a widget, joined with line feeds.
@@ -53,7 +55,7 @@ namespace
         }
         Test.TestTrue("Open chat returns to the working conversation", Panel.ActiveTab == Working && !Panel.bSettingsOpen);
         Panel.HandleRunEvent(R"({"kind":"agent","id":"a","state":"completed"})");
-        KIVPanelTests::SkipCheck(Test, "Completed worker disappears from activity", NoWorkerList);
+        Test.TestEqual("Completed worker disappears from activity", Rows(Panel.SubAgentList), 1);
         Test.TestEqual("Other worker continues", ActiveWorkers(Panel), 1);
         Panel.StopTask();
         Test.TestFalse("Banner no longer active after stop", Panel.bBusy);
@@ -85,7 +87,7 @@ bool FKIVPanelBackgroundAgentsTest::RunTest(const FString&)
     TestTrue("Work remains visible after switching chats", Panel->bBusy && Panel->RunningTab && Panel->RunningTab != Panel->ActiveTab);
     TestEqual("Actual count and background label", Panel->ActivityLineText(), FString("2 sotto-agenti al lavoro \u00b7 in background"));
     TestTrue("Owning conversation remains visible", Str::Contains(Panel->RunDetailLineText(), "Inventario multiplayer"));
-    KIVPanelTests::SkipCheck(*this, "Two visible worker rows", NoWorkerList);
+    TestEqual("Two visible worker rows", Rows(Panel->SubAgentList), 2);
 
     const TSharedPtr<FKIVRunView> Live = Panel->Task.View;
     FKIVConversationTurn Old;
@@ -164,11 +166,6 @@ namespace
         return KIVEditor::JsonToString(Event, false);
     }
 
-    int32 Rows(const TSharedPtr<SVerticalBox>& Box)
-    {
-        return Box ? Box->NumSlots() : 0;
-    }
-
     TSharedPtr<SWidget> LastRow(const TSharedPtr<SVerticalBox>& Box)
     {
         FChildren* Children = Box ? Box->GetChildren() : nullptr;
@@ -206,18 +203,9 @@ namespace
         Test.TestTrue("Domain, state, steps and outcome",
                       ContainsAll(Reports, {bItalian ? "Agente Blueprint" : "Blueprint agent",
                                             bItalian ? "Fatto \u00b7 verificato" : "Done \u00b7 verified", "11/40"}));
-        const FString ExpectedVfxAgent = bItalian ? "Agente VFX Niagara" : "Niagara VFX agent";
-        const FString StepLimit = bItalian ? "Limite passi \u00b7 verificato in parte" : "Step limit \u00b7 partly verified";
-        if (Str::EqualsIgnoreCase(VfxAgent, ExpectedVfxAgent))
-        {
-            Test.TestTrue("A stopped sub-agent and its partial outcome", ContainsAll(Reports, {ExpectedVfxAgent, StepLimit}));
-        }
-        else
-        {
-            Test.TestTrue("A stopped sub-agent and its partial outcome", ContainsAll(Reports, {VfxAgent, StepLimit}));
-            KIVPanelTests::SkipCheck(Test, "A stopped sub-agent and its partial outcome: \"" + ExpectedVfxAgent + "\"",
-                                     "the sub-agent domains' display names are not available in this build of Kivlane");
-        }
+        Test.TestTrue("A stopped sub-agent and its partial outcome",
+                      ContainsAll(Reports, {bItalian ? "Agente VFX Niagara" : "Niagara VFX agent",
+                                            bItalian ? "Limite passi \u00b7 verificato in parte" : "Step limit \u00b7 partly verified"}));
 
         const int32 Before = Rows(Panel->Task.RunTimeline);
         Panel->HandleRunEvent(ChangeReport(BlueprintAgent, VfxAgent));

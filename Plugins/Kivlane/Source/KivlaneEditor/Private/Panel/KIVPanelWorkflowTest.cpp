@@ -1,5 +1,6 @@
 // How a long task reads in one Italian panel: the team run's progress card updated in place, a pause
-// with its resume card, a failed step with its notice and retry card, and a plan raised to version 2.
+// with its resume card, a failed step with its notice and retry card, a change to the plan queued while a
+// task runs as a revision of it, and the plan raised to version 2.
 #include "Bridge/KIVPaths.h"
 #include "Core/Automation/AutomationTest.h"
 #include "Core/Json/JsonObject.h"
@@ -9,6 +10,7 @@
 #include "Panel/KIVRunView.h"
 #include "Panel/SKIVPanel.h"
 #include "UI/Widgets/SBoxPanel.h"
+#include "UI/Widgets/SMultiLineEditableTextBox.h"
 #include "UI/Widgets/SWindow.h"
 
 namespace
@@ -99,13 +101,36 @@ namespace
         Test.TestTrue("A failure shows the notice and the Retry card", TranscriptItems(Panel) >= BeforeFailure + 2);
     }
 
+    // A change to the plan sent while a task runs waits in the queue as a revision of the current plan.
+    void RevisionWhileBusy(FAutomationTestBase& Test, SKIVPanel& Panel)
+    {
+        Panel.Mode = "plan";
+        Panel.bBusy = true;
+        Panel.RunningTab = Panel.ActiveTab;
+        if (Panel.ComposerBox)
+        {
+            Panel.ComposerBox->SetText(FText::FromString(Revision));
+        }
+        Panel.SubmitRequest();
+        if (Test.TestEqual("The revision is queued", int32(Panel.QueuedRequests.size()), 1))
+        {
+            const FKIVQueuedRequest& Queued = Panel.QueuedRequests[0];
+            Test.TestTrue("It revises the current plan with the change",
+                          Str::Contains(Queued.Prompt, "Revise the current plan") && Str::Contains(Queued.Prompt, "Piano fase 2") &&
+                              Str::Contains(Queued.Prompt, Revision) && Str::Contains(Queued.Prompt, "version 1"));
+            Test.TestEqual("The chat shows the user's words, not the revision prompt", Queued.DisplayText, FString(Revision));
+        }
+        Panel.QueuedRequests.clear();
+        Panel.RefreshQueueView();
+        Panel.bBusy = false;
+    }
+
     void PlanVersions(FAutomationTestBase& Test, SKIVPanel& Panel)
     {
         PlanTurn(Panel, "Pianifica la fase 2 del boss", PlanVersion1);
         Test.TestTrue("The chat keeps its plan, version 1",
                       Str::Contains(Panel.ActiveTab->PlanText, "Piano fase 2") && Panel.ActiveTab->PlanVersion == 1);
-        Test.MarkSkipped("The composer's plan revisions are not available in this build of Kivlane: the revision sent "
-                         "while a task runs is not checked.");
+        RevisionWhileBusy(Test, Panel);
         PlanTurn(Panel, Revision, PlanVersion2);
         Test.TestEqual("The revised plan is version 2", Panel.ActiveTab->PlanVersion, 2);
     }

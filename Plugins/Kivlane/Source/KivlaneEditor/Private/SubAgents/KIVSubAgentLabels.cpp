@@ -12,6 +12,18 @@ namespace
         const char* Italian;
     };
 
+    // The display names of the sub-agent domains; an unknown domain shows its id unchanged.
+    constexpr FLabel Domains[] = {
+        {"blueprint", "Blueprint", "Blueprint"},
+        {"python", "Python", "Python"},
+        {"material", "Materials", "Materiali"},
+        {"vfx", "Niagara VFX", "VFX Niagara"},
+        {"audio", "Audio & MetaSound", "Audio e MetaSound"},
+        {"behavior_tree", "Behavior Tree & AI", "Behavior Tree e AI"},
+        {"level_design", "Level design", "Level design"},
+        {"verification", "Verification (PIE)", "Verifica (PIE)"},
+    };
+
     constexpr FLabel States[] = {
         {"running", "Working", "Al lavoro"},
         {"done", "Done", "Fatto"},
@@ -29,18 +41,30 @@ namespace
     constexpr FLabel OtherVerification = {"", "not verified", "non verificato"};
 
     template <size_t N>
-    FString LabelOf(const FLabel (&Labels)[N], const FLabel& Other, const FString& Value)
+    const FLabel* FindLabel(const FLabel (&Labels)[N], const FString& Value)
     {
-        const FLabel* Found = &Other;
         for (const FLabel& Label : Labels)
         {
             if (Str::EqualsIgnoreCase(Value, Label.Value))
             {
-                Found = &Label;
-                break;
+                return &Label;
             }
         }
-        return KIVEditor::UiText(Found->English, Found->Italian);
+        return nullptr;
+    }
+
+    template <size_t N>
+    FString LabelOf(const FLabel (&Labels)[N], const FLabel& Other, const FString& Value)
+    {
+        const FLabel* Found = FindLabel(Labels, Value);
+        const FLabel& Label = Found ? *Found : Other;
+        return KIVEditor::UiText(Label.English, Label.Italian);
+    }
+
+    FString DomainDisplayName(const FString& Domain)
+    {
+        const FLabel* Found = FindLabel(Domains, Domain);
+        return Found ? KIVEditor::UiText(Found->English, Found->Italian) : Domain;
     }
 }
 
@@ -48,7 +72,8 @@ namespace KIVSubAgents
 {
     FString DomainAgentLabel(const FString& Domain)
     {
-        return KIVEditor::IsItalianUi() ? "Agente " + Domain : Domain + " agent";
+        const FString Name = DomainDisplayName(Domain);
+        return KIVEditor::IsItalianUi() ? "Agente " + Name : Name + " agent";
     }
 
     FString StateLabel(const FString& State)

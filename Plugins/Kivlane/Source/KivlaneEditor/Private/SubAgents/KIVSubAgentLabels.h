@@ -4,7 +4,7 @@
 
 namespace KIVSubAgents
 {
-    // "<domain> agent" / "Agente <domain>"; the domain id stands for its display name.
+    // "<display name> agent" / "Agente <display name>"; an unknown domain id stands for its own name.
     FString DomainAgentLabel(const FString& Domain);
     // "Working", "Done", "Time limit", "Step limit", "Stopped", else "Failed".
     FString StateLabel(const FString& State);
