@@ -49,13 +49,19 @@ protected:
         Service.Script("GET", "/service-status.json", {Answer});
         bool bHandled = false;
         KIVEditor::RefreshServiceStatus([&bHandled] { bHandled = true; });
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!bHandled && std::chrono::steady_clock::now() < Deadline)
+        ASSERT_TRUE(PumpUntil([&bHandled] { return bHandled; }));
+    }
+
+    // Lets the HTTP client deliver answers until Done holds or Wait has passed; tells whether Done holds.
+    static bool PumpUntil(const TFunction<bool()>& Done, std::chrono::milliseconds Wait = std::chrono::seconds(20))
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + Wait;
+        while (!Done() && std::chrono::steady_clock::now() < Deadline)
         {
             FHttpModule::Get().GetHttpManager().Tick(0.f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ASSERT_TRUE(bHandled);
+        return Done();
     }
 
     static TArray<FString> Texts(const TSharedRef<SWidget>& Widget)
@@ -129,15 +135,6 @@ TEST_F(FKIVServiceStatusTest, ChecksRunByThemselvesEveryMinuteWhileHeldAndEveryH
     Service.Script("GET", "/service-status.json",
                    {FFakeAnswer::Reply(200, R"({"paused":true,"message":"Hold."})"), FFakeAnswer::Reply(200, R"({"paused":false})"),
                     FFakeAnswer::Reply(200, R"({"paused":true,"message":"Again."})")});
-    const auto PumpUntil = [](const TFunction<bool()>& Done, std::chrono::milliseconds Wait = std::chrono::seconds(20)) {
-        const auto Deadline = std::chrono::steady_clock::now() + Wait;
-        while (!Done() && std::chrono::steady_clock::now() < Deadline)
-        {
-            FHttpModule::Get().GetHttpManager().Tick(0.f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return Done();
-    };
     const auto Asked = [this] { return int32(Service.GetRequests().size()); };
 
     KIVEditor::StartServiceStatusChecks();
