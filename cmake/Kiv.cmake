@@ -48,11 +48,14 @@ function(kiv_plugin_module name)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME DazadiRazeva-${name} PREFIX "")
 endfunction()
 
-# kiv_test_suite(<Folder under Tests> [LIBS <targets>...] [PRIVATE_OF <plug-in modules>...])
+# kiv_test_suite(<Folder under Tests> [LIBS <targets>...] [PRIVATE_OF <plug-in modules>...]
+#                [AUTOMATION_ELSEWHERE])
 # One GoogleTest program per folder; ctest sees every test case. PRIVATE_OF lets a suite reach the
-# private headers of the plug-in modules it tests.
+# private headers of the plug-in modules it tests. Every program registers the automation tests of the
+# modules it links; AUTOMATION_ELSEWHERE leaves them out of ctest's list for this program, because another
+# suite linking the same modules already runs them.
 function(kiv_test_suite folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_OF" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMATION_ELSEWHERE" "" "LIBS;PRIVATE_OF" ${ARGN})
   set(dir ${KIV_ROOT}/Tests/${folder})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
@@ -66,7 +69,10 @@ function(kiv_test_suite folder)
   endforeach()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} KivTestSupport GTest::gtest GTest::gmock)
   # Listing an ASan test program's cases can take well over the default 5 s on a busy 2-core machine.
-  gtest_discover_tests(${target}
+  if(ARG_AUTOMATION_ELSEWHERE)
+    set(filter TEST_FILTER "-Automation.*")
+  endif()
+  gtest_discover_tests(${target} ${filter}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "KIV_SOURCE_ROOT=${KIV_ROOT}")
