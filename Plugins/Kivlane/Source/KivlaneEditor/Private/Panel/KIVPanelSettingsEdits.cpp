@@ -27,44 +27,50 @@ bool SKIVPanel::EditSettings(const TFunction<void(FKIVSettings&)>& Change)
     return true;
 }
 
+void SKIVPanel::ApplyEffortChoice(FKIVSettings& Settings, const FString& Provider, const FString& Effort)
+{
+    if (Is(Provider, "codex"))
+    {
+        Settings.CodexEffort = Effort;
+    }
+    else if (Is(Provider, "claude"))
+    {
+        Settings.ClaudeEffort = Effort;
+    }
+}
+
+void SKIVPanel::ApplyModelChoice(FKIVSettings& Settings, const FString& Provider, const FString& Model)
+{
+    if (Is(Provider, "codex"))
+    {
+        Settings.CodexModel = Model.empty() ? FString("gpt-6-astra") : Model;
+        Settings.CodexEffort = KIVEditor::ResolveEffortForModel(Provider, Settings.CodexModel, Settings.CodexEffort);
+    }
+    else if (Is(Provider, "gemini"))
+    {
+        Settings.GeminiModel = Model;
+    }
+    else
+    {
+        Settings.ClaudeModel = Model;
+        Settings.ClaudeEffort = KIVEditor::ResolveEffortForModel(Provider, Model, Settings.ClaudeEffort);
+        if (Model.empty())
+        {
+            Settings.bClaudeRecommendedOff = false;
+        }
+    }
+}
+
 void SKIVPanel::SetEffort(const FString& Effort)
 {
     const FString Current = Provider;
-    EditSettings([&Current, &Effort](FKIVSettings& Edited) {
-        if (Is(Current, "codex"))
-        {
-            Edited.CodexEffort = Effort;
-        }
-        else if (Is(Current, "claude"))
-        {
-            Edited.ClaudeEffort = Effort;
-        }
-    });
+    EditSettings([&Current, &Effort](FKIVSettings& Edited) { ApplyEffortChoice(Edited, Current, Effort); });
 }
 
 void SKIVPanel::SetModel(const FString& Model)
 {
     const FString Current = Provider;
-    EditSettings([&Current, &Model](FKIVSettings& Edited) {
-        if (Is(Current, "codex"))
-        {
-            Edited.CodexModel = Model.empty() ? FString("gpt-6-astra") : Model;
-            Edited.CodexEffort = KIVEditor::ResolveEffortForModel(Current, Edited.CodexModel, Edited.CodexEffort);
-        }
-        else if (Is(Current, "gemini"))
-        {
-            Edited.GeminiModel = Model;
-        }
-        else
-        {
-            Edited.ClaudeModel = Model;
-            Edited.ClaudeEffort = KIVEditor::ResolveEffortForModel(Current, Model, Edited.ClaudeEffort);
-            if (Model.empty())
-            {
-                Edited.bClaudeRecommendedOff = false;
-            }
-        }
-    });
+    EditSettings([&Current, &Model](FKIVSettings& Edited) { ApplyModelChoice(Edited, Current, Model); });
 }
 
 FString SKIVPanel::CurrentEffort() const

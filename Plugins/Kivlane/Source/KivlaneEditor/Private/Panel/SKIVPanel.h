@@ -262,8 +262,14 @@ public:
     FReply OnDrop(const FGeometry& MyGeometry, const FDragDropEvent& DragDropEvent) override;
 
     // ---- Settings choices ----
+    // Both run ApplyModelChoice / ApplyEffortChoice through EditSettings with the current provider.
     void SetModel(const FString& Model);
     void SetEffort(const FString& Effort);
+    // The model's own field of the provider; a model change fits that provider's stored effort to the
+    // new model, and the recommended Claude entry (empty) tries the recommended model again.
+    static void ApplyModelChoice(FKIVSettings& Settings, const FString& Provider, const FString& Model);
+    // Stored as chosen for codex and claude (fitted to the model when the arguments are built).
+    static void ApplyEffortChoice(FKIVSettings& Settings, const FString& Provider, const FString& Effort);
     FString CurrentEffort() const;
 
     // Language ("en", "it") and theme ("light", "dark"); an empty one keeps its setting. Saves the
