@@ -153,6 +153,10 @@ protected:
         ASSERT_EQ(Bridge->NumQueuedRequests(), Count);
     }
 
+    // How long a test waits for an answer that must come: a loaded 2-core machine can hold the HTTP
+    // threads back for seconds, and only a failing test ever waits this long.
+    static constexpr int32 MustArriveMs = 30000;
+
     static bool IsReady(std::future<FReply>& Pending, int32 Milliseconds = 0)
     {
         return Pending.wait_for(std::chrono::milliseconds(Milliseconds)) == std::future_status::ready;

@@ -133,13 +133,13 @@ TEST_F(FKivlaneBridgeServer, OneQueuedRequestRunsPerFrameInArrivalOrder)
     WaitQueued(2);
 
     Frame();
-    ASSERT_TRUE(IsReady(First, 5000));
+    ASSERT_TRUE(IsReady(First, MustArriveMs));
     EXPECT_EQ(First.get().Json->GetStringField("id"), "first");
     EXPECT_FALSE(IsReady(Second, 100));
     EXPECT_EQ(Bridge->NumQueuedRequests(), 1);
 
     Frame();
-    ASSERT_TRUE(IsReady(Second, 5000));
+    ASSERT_TRUE(IsReady(Second, MustArriveMs));
     EXPECT_EQ(Second.get().Json->GetStringField("id"), "second");
 }
 
@@ -156,13 +156,13 @@ TEST_F(FKivlaneBridgeServer, DeferredAnswerArrivesLaterWhileOtherRequestsFlow)
     std::future<FReply> Ping = Send(Rpc("2", "ping"));
     WaitQueued(1);
     Frame();
-    ASSERT_TRUE(IsReady(Ping, 5000));
+    ASSERT_TRUE(IsReady(Ping, MustArriveMs));
     EXPECT_EQ(Ping.get().Status, 200);
     EXPECT_FALSE(IsReady(Slow, 100));
 
     Frame();
     Frame();
-    ASSERT_TRUE(IsReady(Slow, 5000));
+    ASSERT_TRUE(IsReady(Slow, MustArriveMs));
     const FReply Reply = Slow.get();
     EXPECT_EQ(Reply.ToolText(), "late");
     EXPECT_FALSE(Reply.ToolIsError());
@@ -210,7 +210,7 @@ TEST_F(FKivlaneBridgeServer, StoppingAnswersQueuedRequestsWithoutRunningThem)
     const FString RecordPath = KIVEditor::ProjectDataDir("recovery/last-operation.json");
 
     Bridge->Stop();
-    ASSERT_TRUE(IsReady(Pending, 5000));
+    ASSERT_TRUE(IsReady(Pending, MustArriveMs));
     const FReply Reply = Pending.get();
     EXPECT_EQ(Reply.Status, 503);
     EXPECT_EQ(Reply.Body, "Bridge stopped");
