@@ -9,6 +9,7 @@
 #include "Core/Text/Str.h"
 #include "Core/Time/DateTime.h"
 #include "Panel/KIVChatTab.h"
+#include "UI/Widgets/SBorder.h"
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/SButton.h"
 
@@ -186,6 +187,74 @@ namespace
         ASSERT_TRUE(IFileManager::Get().Delete(RunDir + "/after.json"));
         Panel->RefreshChanges();
         EXPECT_EQ(ListedPaths(*Panel), TArray<FString>{"Source/TestGame/New.h"});
+        EXPECT_EQ(Panel->ChangesListBox->NumSlots(), 1);
+    }
+
+    // Rows are kept from one refresh to the next while nothing they show changed; a change of any of it
+    // must show on the very next refresh all the same.
+    TEST_F(FChangesListTest, AKeptRowIsBuiltAgainWhenAnythingItShowsChanges)
+    {
+        const TSharedRef<SKIVPanel> Panel = MakePanel();
+        RunAgentTurn(*Panel, [this] {
+            Put("Config/DefaultEngine.ini", "[A]\nx=2");
+            Put("Source/TestGame/TestGame.cpp", "changed");
+        });
+        const FString Cpp = "Source/TestGame/TestGame.cpp";
+        const auto RowIndex = [&Panel, &Cpp] {
+            for (int32 Index = 0; Index < Panel->ChangesListBox->NumSlots(); ++Index)
+            {
+                if (Panel->ChangesListBox->GetSlot(Index).GetWidget()->GetToolTipText().ToString() == Cpp)
+                {
+                    return Index;
+                }
+            }
+            return -1;
+        };
+        Panel->RefreshChanges();
+        ASSERT_GE(RowIndex(), 0);
+        const TSharedRef<SWidget> Built = Panel->ChangesListBox->GetSlot(RowIndex()).GetWidget();
+        Panel->RefreshChanges();
+        EXPECT_EQ(Panel->ChangesListBox->GetSlot(RowIndex()).GetWidget(), Built) << "an unchanged row is kept";
+
+        const FString Copy = ProjectDir + "/.kivlane/runs/run-0/checkpoint/" + Cpp;
+        struct FStep
+        {
+            const char* What;
+            TFunction<void()> Do;
+            FString Detail;
+            FString UndoTip;
+            bool bUndoEnabled;
+        };
+        const FStep Steps[] = {
+            {"busy", [&] { Panel->bBusy = true; }, " \u00b7 changed \u00b7 " + Cpp, "Undo: put it back as before the AI", false},
+            {"idle", [&] { Panel->bBusy = false; }, " \u00b7 changed \u00b7 " + Cpp, "Undo: put it back as before the AI", true},
+            {"Italian", [] { KIVEditor::SetUiLanguageOverride("it"); }, " \u00b7 modificato \u00b7 " + Cpp,
+             "Annulla: rimettilo com'era prima dell'AI", true},
+            {"copy gone",
+             [&] {
+                 KIVEditor::SetUiLanguageOverride("en");
+                 IFileManager::Get().Delete(Copy);
+             },
+             " \u00b7 changed \u00b7 " + Cpp, "The checkpoint copy of this file is missing.", false},
+            {"file gone", [&] { IFileManager::Get().Delete(ProjectDir + "/" + Cpp); }, " \u00b7 deleted \u00b7 " + Cpp,
+             "The checkpoint copy of this file is missing.", false},
+            {"row above kept", [&] { Panel->KeepChange(Listed(*Panel, "Config/DefaultEngine.ini")); },
+             " \u00b7 deleted \u00b7 " + Cpp, "The checkpoint copy of this file is missing.", false},
+        };
+        for (const FStep& Step : Steps)
+        {
+            Step.Do();
+            Panel->RefreshChanges();
+            const int32 Index = RowIndex();
+            ASSERT_GE(Index, 0) << Step.What;
+            const TSharedRef<SWidget> Row = Panel->ChangesListBox->GetSlot(Index).GetWidget();
+            EXPECT_TRUE(HasText(ShownTexts(Row), Step.Detail)) << Step.What;
+            const TSharedPtr<SButton> Undo = ButtonShowing(Row, Step.UndoTip);
+            ASSERT_TRUE(Undo) << Step.What;
+            EXPECT_EQ(Undo->IsEnabled(), Step.bUndoEnabled) << Step.What;
+            EXPECT_EQ(static_cast<SBorder&>(*Row).GetBorderImage(), KIVEditor::SpaceBrush(Index % 2 == 0 ? "Row" : "RowAlt"))
+                << Step.What;
+        }
         EXPECT_EQ(Panel->ChangesListBox->NumSlots(), 1);
     }
 

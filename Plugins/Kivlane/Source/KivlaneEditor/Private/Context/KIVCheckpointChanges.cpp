@@ -54,10 +54,25 @@ namespace
         TKIVOrderedNameMap<FTouchedFile> Files;
     };
 
-    // Changed, Added or Deleted; nothing when the file is as it was before the AI.
-    std::optional<EKIVCheckpointChangeKind> KindNow(const FTouchedFile& File)
+    // SizeA is the size of A as just read, -1 when it is unknown.
+    bool SameBytes(const FString& A, int64 SizeA, const FString& B)
     {
-        const FString Current = KIVEditor::CurrentFileStamp(File.Path);
+        const int64 SizeB = IFileManager::Get().FileSize(B);
+        if (SizeA < 0 || SizeA != SizeB || SizeA > MaxComparedBytes)
+        {
+            return false;
+        }
+        TArray<uint8> BytesA;
+        TArray<uint8> BytesB;
+        return FFileHelper::LoadFileToArray(BytesA, A) && FFileHelper::LoadFileToArray(BytesB, B) && BytesA == BytesB;
+    }
+
+    // Changed, Added or Deleted; nothing when the file is as it was before the AI. The file is looked at
+    // once: its stamp also gives the size the byte comparison starts from.
+    std::optional<EKIVCheckpointChangeKind> KindNow(const FString& ProjectDir, const FTouchedFile& File)
+    {
+        const FString Absolute = ProjectDir + "/" + File.Path;
+        const FString Current = KIVEditor::FileStampOf(Absolute);
         if (!File.bHadBefore)
         {
             return Current.empty() ? std::nullopt : std::optional(EKIVCheckpointChangeKind::Added);
@@ -70,16 +85,15 @@ namespace
         {
             return EKIVCheckpointChangeKind::Deleted;
         }
-        const bool bSame = KIVEditor::FilesHaveSameBytes(KIVEditor::ProjectDirFull() + "/" + File.Path,
-                                                         File.RunDir + "/checkpoint/" + File.Path);
+        const bool bSame = SameBytes(Absolute, KIVEditor::StampedFileSize(Current), File.RunDir + "/checkpoint/" + File.Path);
         return bSame ? std::nullopt : std::optional(EKIVCheckpointChangeKind::Changed);
     }
 
-    void FillNames(FKIVCheckpointChange& Change)
+    void FillNames(const FString& ProjectDir, FKIVCheckpointChange& Change)
     {
         FString PackageName;
         if (KIVEditor::IsContentAssetPath(Change.Path) &&
-            FPackageName::TryConvertFilenameToLongPackageName(KIVEditor::ProjectDirFull() + "/" + Change.Path,
+            FPackageName::TryConvertFilenameToLongPackageName(ProjectDir + "/" + Change.Path,
                                                               PackageName))
         {
             Change.PackageName = PackageName;
@@ -109,15 +123,7 @@ namespace KIVEditor
 
     bool FilesHaveSameBytes(const FString& A, const FString& B)
     {
-        const int64 SizeA = IFileManager::Get().FileSize(A);
-        const int64 SizeB = IFileManager::Get().FileSize(B);
-        if (SizeA < 0 || SizeA != SizeB || SizeA > MaxComparedBytes)
-        {
-            return false;
-        }
-        TArray<uint8> BytesA;
-        TArray<uint8> BytesB;
-        return FFileHelper::LoadFileToArray(BytesA, A) && FFileHelper::LoadFileToArray(BytesB, B) && BytesA == BytesB;
+        return SameBytes(A, IFileManager::Get().FileSize(A), B);
     }
 
     TArray<FKIVCheckpointChange> CollectCheckpointChanges(const TArray<FString>& RunDirs)
@@ -131,10 +137,11 @@ namespace KIVEditor
                 Touched.AddRun(RunDir, RunTouched);
             }
         }
+        const FString ProjectDir = KIVEditor::ProjectDirFull();
         TArray<FKIVCheckpointChange> Changes;
         for (const auto& [Path, File] : Touched.InOrder().Entries())
         {
-            const std::optional<EKIVCheckpointChangeKind> Kind = KindNow(File);
+            const std::optional<EKIVCheckpointChangeKind> Kind = KindNow(ProjectDir, File);
             if (!Kind)
             {
                 continue;
@@ -144,7 +151,7 @@ namespace KIVEditor
             Change.Kind = *Kind;
             Change.RunDir = File.RunDir;
             Change.AfterStamp = File.AfterStamp;
-            FillNames(Change);
+            FillNames(ProjectDir, Change);
             Changes.push_back(std::move(Change));
         }
         return Changes;

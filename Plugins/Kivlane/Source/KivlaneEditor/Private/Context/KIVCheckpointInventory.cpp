@@ -6,6 +6,8 @@
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
 
+#include <charconv>
+
 namespace
 {
     // Plug-ins the project carries are part of what an agent may edit, so they are covered too.
@@ -70,6 +72,18 @@ namespace KIVEditor
     FString CurrentFileStamp(const FString& RelativePath)
     {
         return FileStampOf(ProjectDirFull() + "/" + RelativePath);
+    }
+
+    int64 StampedFileSize(const FString& Stamp)
+    {
+        const size_t Colon = Stamp.find(':');
+        if (Colon == FString::npos)
+        {
+            return -1;
+        }
+        int64 Size = -1;
+        const auto [End, Error] = std::from_chars(Stamp.data(), Stamp.data() + Colon, Size);
+        return Error == std::errc() && End == Stamp.data() + Colon && Size >= 0 ? Size : -1;
     }
 
     FKIVCheckpointInventory BuildCheckpointInventory(int64* OutTotalBytes)

@@ -21,6 +21,8 @@ namespace KIVEditor
     // Size and modification ticks (UTC, .NET ticks) as "%lld:%lld"; empty for a missing path or a folder.
     FString FileStampOf(const FString& AbsolutePath);
     FString CurrentFileStamp(const FString& RelativePath);
+    // The size a stamp records; -1 for an empty or malformed stamp.
+    int64 StampedFileSize(const FString& Stamp);
     // The project now; OutTotalBytes receives the sum of the sizes.
     FKIVCheckpointInventory BuildCheckpointInventory(int64* OutTotalBytes = nullptr);
     bool WriteCheckpointInventory(const FString& Path, const FKIVCheckpointInventory& Inventory);

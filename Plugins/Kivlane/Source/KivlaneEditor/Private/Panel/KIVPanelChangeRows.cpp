@@ -4,6 +4,7 @@
 #include "Bridge/KIVSettings.h"
 #include "Context/KIVConversations.h"
 #include "Core/Text/Str.h"
+#include "Panel/KIVChangeRowCache.h"
 #include "Panel/KIVChatTab.h"
 #include "Panel/KIVIcons.h"
 #include "Panel/KIVSpaceStyle.h"
@@ -78,39 +79,30 @@ TSharedRef<SButton> SKIVPanel::MakeLinkButton(const FString& Label, const FStrin
         ];
 }
 
-void SKIVPanel::RebuildChangeRows()
+namespace
 {
-    if (!ChangesListBox)
-    {
-        return;
-    }
-    ChangesListBox->ClearChildren();
-    for (size_t Index = 0; Index < ListedChanges.size(); ++Index)
+    TSharedRef<SWidget> BuildChangeRow(SKIVPanel& Panel, const FKIVChangeRowLook& Look)
     {
         // One copy per row, shared by its click handlers: the list may be rebuilt before they run.
-        const TSharedRef<const FKIVCheckpointChange> Shared = MakeShared<const FKIVCheckpointChange>(ListedChanges[Index]);
+        const TSharedRef<const FKIVCheckpointChange> Shared = MakeShared<const FKIVCheckpointChange>(Look.Change);
         const FKIVCheckpointChange& Change = *Shared;
         const bool bAdded = Change.Kind == EKIVCheckpointChangeKind::Added;
         const bool bPresent = Change.Kind != EKIVCheckpointChangeKind::Deleted;
-        FString Refusal;
-        const bool bCanUndo = Change.CanRevert(Refusal) && !bBusy;
-        const FString UndoTip = !Refusal.empty() ? Refusal
+        const FString UndoTip = !Look.Refusal.empty() ? Look.Refusal
             : bAdded ? KIVEditor::UiText("Undo: delete the new file", "Annulla: elimina il file nuovo")
                      : KIVEditor::UiText("Undo: put it back as before the AI", "Annulla: rimettilo com'era prima dell'AI");
-        const FKindLook Look = KindLook(Change.Kind);
+        const FKindLook KindIcon = KindLook(Change.Kind);
         const FString Location = Change.PackageName.empty() ? Change.Path : Change.PackageName;
 
-        ChangesListBox->AddSlot().AutoHeight()
-        [
-            SNew(SBorder)
-            .BorderImage(KIVEditor::SpaceBrush(Index % 2 == 0 ? "Row" : "RowAlt"))
+        return SNew(SBorder)
+            .BorderImage(KIVEditor::SpaceBrush(Look.bAltBackground ? "RowAlt" : "Row"))
             .Padding(FMargin(8.f, 4.f))
             .ToolTipText(FText::FromString(Change.Path))
             [
                 SNew(SHorizontalBox)
                 + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(0.f, 0.f, 6.f, 0.f)
                 [
-                    KIVEditor::MakeIcon(Look.IconName, KIVEditor::ThemeColor(Look.IconHex), 13.f)
+                    KIVEditor::MakeIcon(KindIcon.IconName, KIVEditor::ThemeColor(KindIcon.IconHex), 13.f)
                 ]
                 + SHorizontalBox::Slot().FillWidth(1.f)
                 [
@@ -150,23 +142,23 @@ void SKIVPanel::RebuildChangeRows()
                 ]
                 + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(6.f, 0.f, 2.f, 0.f)
                 [
-                    MakeLinkButton(KIVEditor::UiText("view diff", "vedi diff"),
-                                   bAdded ? KIVEditor::UiText("New file: opens it", "File nuovo: lo apre")
-                                          : KIVEditor::UiText("Compare with the copy taken before the AI",
-                                                              "Confronta con la copia fatta prima dell'AI"),
-                                   FOnClicked::CreateLambda([Shared] {
-                                       Shared->OpenDiff();
-                                       return FReply::Handled();
-                                   }),
-                                   "6AA8F0", bPresent)
+                    Panel.MakeLinkButton(KIVEditor::UiText("view diff", "vedi diff"),
+                                         bAdded ? KIVEditor::UiText("New file: opens it", "File nuovo: lo apre")
+                                                : KIVEditor::UiText("Compare with the copy taken before the AI",
+                                                                    "Confronta con la copia fatta prima dell'AI"),
+                                         FOnClicked::CreateLambda([Shared] {
+                                             Shared->OpenDiff();
+                                             return FReply::Handled();
+                                         }),
+                                         "6AA8F0", bPresent)
                 ]
                 + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)
                 [
                     SNew(SButton)
                     .ButtonStyle(&KIVEditor::SpaceButtonStyle("Icon"))
                     .ToolTipText(FText::FromString(KIVEditor::UiText("Keep this change", "Tieni questa modifica")))
-                    .OnClicked(FOnClicked::CreateLambda([this, Shared] {
-                        KeepChange(*Shared);
+                    .OnClicked(FOnClicked::CreateLambda([&Panel, Shared] {
+                        Panel.KeepChange(*Shared);
                         return FReply::Handled();
                     }))
                     [
@@ -177,19 +169,41 @@ void SKIVPanel::RebuildChangeRows()
                 [
                     SNew(SButton)
                     .ButtonStyle(&KIVEditor::SpaceButtonStyle("Icon"))
-                    .IsEnabled(bCanUndo)
+                    .IsEnabled(Look.bCanUndo)
                     .ToolTipText(FText::FromString(UndoTip))
-                    .OnClicked(FOnClicked::CreateLambda([this, Shared] {
-                        RejectChange(*Shared, !bHeadless);
+                    .OnClicked(FOnClicked::CreateLambda([&Panel, Shared] {
+                        Panel.RejectChange(*Shared, !Panel.bHeadless);
                         return FReply::Handled();
                     }))
                     [
-                        KIVEditor::MakeIcon("KIV.Undo", KIVEditor::ThemeColor(Refusal.empty() ? "FF6B6B" : "5E5E5E"), 13.f)
+                        KIVEditor::MakeIcon("KIV.Undo", KIVEditor::ThemeColor(Look.Refusal.empty() ? "FF6B6B" : "5E5E5E"), 13.f)
                     ]
                 ]
-            ]
+            ];
+    }
+}
+
+void SKIVPanel::RebuildChangeRows()
+{
+    if (!ChangesListBox)
+    {
+        return;
+    }
+    ChangesListBox->ClearChildren();
+    FKIVChangeRowCache& Rows = FKIVChangeRowCache::Of(ChangesListBox);
+    Rows.Begin(FKIVChangeRowSetting{KIVEditor::GetSpaceStyle(), KIVEditor::bLightPalette, KIVEditor::IsItalianUi()});
+    for (size_t Index = 0; Index < ListedChanges.size(); ++Index)
+    {
+        FKIVChangeRowLook Look;
+        Look.Change = ListedChanges[Index];
+        Look.bAltBackground = Index % 2 == 1;
+        Look.bCanUndo = Look.Change.CanRevert(Look.Refusal) && !bBusy;
+        ChangesListBox->AddSlot().AutoHeight()
+        [
+            Rows.FindOrBuild(Look, [this, &Look] { return BuildChangeRow(*this, Look); })
         ];
     }
+    Rows.End();
 }
 
 void SKIVPanel::KeepChange(const FKIVCheckpointChange& Change)
