@@ -5,6 +5,7 @@
 // too, in that project with the UI up (elsewhere they find no UI and are skipped).
 #include "PanelTestFixture.h"
 
+#include "Bridge/KIVBridgeInfo.h"
 #include "Bridge/KIVPaths.h"
 #include "Core/Automation/AutomationRunner.h"
 #include "Core/Files/FileHelper.h"
@@ -12,6 +13,7 @@
 #include "Core/Text/Str.h"
 #include "Core/Images/ImageUtils.h"
 #include "Core/Ticker/EngineLoop.h"
+#include "Core/Time/Clock.h"
 #include "Graph/Blueprint/Blueprint.h"
 #include "Objects/UObject/GarbageCollection.h"
 #include "Objects/UObject/Package.h"
@@ -179,16 +181,21 @@ namespace
         EXPECT_TRUE(Errors(Run).empty());
     }
 
-    // The changes test takes checkpoints and deletes assets: with the user's own data folder (or
-    // project) it does nothing and says so.
-    TEST_F(FPanelHarnessTest, ProjectChangingTestSkipsOutsideAScratchProject)
+    // The changes test takes checkpoints and deletes assets, the image test stores a conversation and
+    // runs an agent with the user's settings: with the user's own data folder (or project) they do
+    // nothing and say so.
+    TEST_F(FPanelHarnessTest, ProjectChangingTestsSkipOutsideAScratchProject)
     {
         FPlatformMisc::SetEnvironmentVar("KIVLANE_DATA", "/var/lib/kivlane-user-data");
-        const FAutomationTestRunResult Run = RunRegistered("Kivlane.Panel.Changes");
-        EXPECT_EQ(Run.Result, EAutomationTestResult::Skipped);
-        EXPECT_TRUE(Errors(Run).empty()) << Str::Join(Errors(Run), "\n");
+        for (const char* Name : {"Kivlane.Panel.Changes", "Kivlane.Panel.RealImage"})
+        {
+            const FAutomationTestRunResult Run = RunRegistered(Name);
+            EXPECT_EQ(Run.Result, EAutomationTestResult::Skipped) << Name;
+            EXPECT_TRUE(Errors(Run).empty()) << Name << ": " << Str::Join(Errors(Run), "\n");
+            EXPECT_FALSE(std::filesystem::exists(KIVEditor::ProjectDataDir("runs"))) << Name;
+            EXPECT_FALSE(std::filesystem::exists(KIVEditor::UserDataDir())) << Name;
+        }
         EXPECT_FALSE(std::filesystem::exists(ProjectDir + "/Content/KIVPanelChangeTest"));
-        EXPECT_FALSE(std::filesystem::exists(KIVEditor::ProjectDataDir("runs")));
     }
 
     TEST_F(FPanelHarnessTest, RedSquareImageHasItsExactPixels)
@@ -224,8 +231,28 @@ namespace
         return Names;
     }
 
+    // As in the editor, time is real and the project's bridge is up: a task started from a panel runs an
+    // agent program (a fake, which never calls the bridge back) that takes real seconds, and finds the
+    // bridge's record.
     class FPanelAutomationTest : public FPanelHarnessTest, public testing::WithParamInterface<FString>
     {
+    protected:
+        void SetUp() override
+        {
+            FPanelHarnessTest::SetUp();
+            FClock::Get().SetReal();
+            FKIVBridgeInfo Bridge;
+            Bridge.Port = 45871;
+            Bridge.Token = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+            ASSERT_TRUE(Bridge.SaveBridgeJson());
+            Bridge.WriteBridgeLock();
+        }
+
+        void TearDown() override
+        {
+            KIVEditor::DeleteBridgeLock();
+            FPanelHarnessTest::TearDown();
+        }
     };
 
     // Twice in the same editor session, as a person reruns a test: whatever the first run leaves in

@@ -12,6 +12,7 @@
 #include "Panel/KIVPlanCard.h"
 #include "Panel/KIVProgressCard.h"
 #include "Panel/KIVRunView.h"
+#include "Panel/KIVTranscriptView.h"
 #include "UI/Widgets/SBox.h"
 #include "UI/Widgets/SBoxPanel.h"
 #include "UI/Widgets/SButton.h"
@@ -333,6 +334,48 @@ TEST_F(FKIVTimelineCardTest, AScriptCardShowsItsCodeAndTheOutputOnceItArrives)
     EXPECT_TRUE(std::all_of(Panel->Task.View->Steps.begin(), Panel->Task.View->Steps.end(),
                             [](const TSharedPtr<FKIVRunStep>& Step) { return Step->bExpanded; }));
     KIVEditor::ExpandAllSteps(nullptr);
+}
+
+// Before a picture of a folded conversation every card and step list of the gathered turns closes, in
+// the transcript as shown; a turn left out keeps its own.
+TEST_F(FKIVTimelineCardTest, CollapsingATranscriptFoldsEveryGatheredTurn)
+{
+    TSharedRef<SKIVPanel> Panel = Running();
+    const auto Turn = [&Panel](const FString& Prompt) {
+        Panel->Task = FKIVTaskState();
+        Panel->Task.Tab = Panel->ActiveTab;
+        Panel->Task.Mode = "agent";
+        Panel->MakeUserBubble(Prompt, {});
+        Feed(*Panel, {R"({"kind":"tool","id":"a","name":"kiv_a"})", R"({"kind":"toolDone","id":"a","ok":false})",
+                      R"J({"kind":"tool","id":"p","name":"kiv_python","code":"print(1)"})J"});
+        const TSharedPtr<FKIVRunView> View = Panel->Task.View;
+        Panel->EndTurn(KIVRunEnd::Failed);
+        KIVEditor::ExpandAllSteps(View);
+        return View;
+    };
+    const TSharedPtr<FKIVRunView> First = Turn("One");
+    const TSharedRef<SWidget> FirstRows = TimelineItem(*Panel, 1)->GetChildren()->GetChildAt(1);
+    const TSharedRef<SWidget> FirstScriptBody = TimelineItem(*Panel, 2)->GetChildren()->GetChildAt(0)->GetChildren()->GetChildAt(1);
+    const TSharedPtr<FKIVRunView> Second = Turn("Two");
+    const TSharedPtr<FKIVRunView> LeftOut = Turn("Three");
+    ASSERT_EQ(FirstRows->GetVisibility(), EVisibility::Visible);
+    ASSERT_EQ(FirstScriptBody->GetVisibility(), EVisibility::Visible);
+
+    const auto View = MakeShared<FKIVTranscriptView>();
+    View->AddTurn(*First);
+    View->AddTurn(*Second);
+    EXPECT_EQ(View->Cards.size(), 4u);
+    EXPECT_EQ(View->StepLists.size(), 2u);
+    KIVEditor::CollapseTranscriptItems(View);
+    for (const TSharedPtr<FKIVRunView>& Folded : {First, Second})
+    {
+        EXPECT_TRUE(std::none_of(Folded->Steps.begin(), Folded->Steps.end(), [](const TSharedPtr<FKIVRunStep>& Step) { return Step->bExpanded; }));
+        EXPECT_TRUE(std::none_of(Folded->Groups.begin(), Folded->Groups.end(), [](const TSharedPtr<FKIVActivityGroup>& Group) { return Group->bExpanded; }));
+    }
+    EXPECT_EQ(FirstRows->GetVisibility(), EVisibility::Collapsed);
+    EXPECT_EQ(FirstScriptBody->GetVisibility(), EVisibility::Collapsed);
+    EXPECT_TRUE(LeftOut->Groups[0]->bExpanded && LeftOut->Steps[1]->bExpanded) << "only the gathered turns fold";
+    KIVEditor::CollapseTranscriptItems(nullptr);
 }
 
 TEST_F(FKIVTimelineCardTest, NoticesGoToTheTaskTabAndRetryCardsWorkOnce)

@@ -1,39 +1,25 @@
-// The English worked examples of the live timeline: short, realistic run journals fed line by line to
-// test panels, each followed by the checks of what the run view, its groups and steps, the answer and
-// the plan card hold. They run as delayed steps, in order, on panels the steps keep alive.
+#include "Panel/KIVPanelEnglishScenarios.h"
 #include "Bridge/KIVPaths.h"
 #include "Bridge/KIVSettings.h"
-#include "Core/Automation/AutomationLatentCommand.h"
 #include "Core/Automation/AutomationTest.h"
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
+#include "Core/Time/PlatformTime.h"
 #include "Panel/KIVPanelTests.h"
 #include "Panel/KIVRunView.h"
 #include "Panel/KIVToolActivityRows.h"
 #include "Panel/SKIVPanel.h"
+#include "Runner/KIVAgentInput.h"
+#include "Runner/KIVJsonFields.h"
 #include "Runner/KIVProviderExecutables.h"
-#include "UI/Widgets/SWindow.h"
+#include "UI/Widgets/SMenuAnchor.h"
+#include "UI/Widgets/SMultiLineEditableTextBox.h"
+
+#include <algorithm>
 
 namespace
 {
-    constexpr float StepDelay = 0.1f;
-
-    // What the later steps read of the earlier ones.
-    struct FScenarioRecord
-    {
-        TSharedPtr<FKIVRunView> PlanRunView;
-        TSharedPtr<FKIVRunView> RenameRunView;
-        FString ImagePath;
-    };
-
-    struct FScenarioPanels
-    {
-        TSharedPtr<SKIVPanel> First;
-        TSharedPtr<SKIVPanel> Second;
-        TSharedPtr<FScenarioRecord> Record;
-    };
-
     const FKIVRunStep& StepAt(const TSharedPtr<FKIVRunView>& View, size_t Index)
     {
         static const FKIVRunStep Missing;
@@ -69,9 +55,12 @@ namespace
         "`Lighting/RoomLights`.\n- Numeric suffixes keep labels unique.\n- The renames are transacted: *Ctrl+Z* undoes them.\n\n"
         "```python\nactor.set_actor_label('BP_Pickup_Pistol')\n```";
 
-    void PlanRun(FAutomationTestBase& Test, FScenarioPanels& Panels)
+}
+
+namespace KIVEnglishScenarios
+{
+    void PlanRun(FAutomationTestBase& Test, SKIVPanel& Panel, FKIVScenarioRecord& Record)
     {
-        SKIVPanel& Panel = *Panels.First;
         Panel.Mode = "plan";
         ResetTask(Panel, "plan", "auto");
         Panel.MakeUserBubble("Plan a multiplayer Health component using the existing character Blueprint.", {});
@@ -87,7 +76,7 @@ namespace
             R"({"kind":"stderr","text":"Retry 2 of 3"})",
         });
         const TSharedPtr<FKIVRunView> View = Panel.Task.View;
-        Panels.Record->PlanRunView = View;
+        Record.PlanRunView = View;
         if (!Test.TestTrue("Plan run view", View != nullptr))
         {
             return;
@@ -106,10 +95,9 @@ namespace
         Panel.RunningTab = Panel.ActiveTab;
     }
 
-    void PlanResultAndRename(FAutomationTestBase& Test, FScenarioPanels& Panels)
+    void PlanResultAndRename(FAutomationTestBase& Test, SKIVPanel& Panel, FKIVScenarioRecord& Record)
     {
-        SKIVPanel& Panel = *Panels.First;
-        const TSharedPtr<FKIVRunView> Plan = Panels.Record->PlanRunView;
+        const TSharedPtr<FKIVRunView> Plan = Record.PlanRunView;
         if (!Plan)
         {
             return;
@@ -164,7 +152,7 @@ namespace
             KIVPanelTests::EventLine({{"kind", MakeShared<FJsonValueString>("done")}, {"text", AnswerValue}, {"ok", MakeShared<FJsonValueBoolean>(true)}}),
         });
         const TSharedPtr<FKIVRunView> Rename = Panel.Task.View;
-        Panels.Record->RenameRunView = Rename;
+        Record.RenameRunView = Rename;
         Test.TestEqual("Script row kept its code", Str::Left(StepAt(Rename, 2).Code, 13), FString("import unreal"));
         Test.TestTrue("Script row kept its output", Str::Contains(StepAt(Rename, 2).Output, "GrenadeLauncher"));
         Test.TestEqual("Scripts are rows of their own", int32(Rename->Groups.size()), 1);
@@ -178,17 +166,64 @@ namespace
         Panel.RunningTab.reset();
     }
 
-    void ImageChecks(FAutomationTestBase& Test, FScenarioPanels& Panels)
+    void MentionSuggestions(FAutomationTestBase& Test, SKIVPanel& Panel)
     {
-        Panels.Record->ImagePath = KIVPanelTests::WriteRedSquareImage();
-        Test.TestEqual("PNG recognised by its bytes", KIVEditor::ImageMimeType(Panels.Record->ImagePath), FString("image/png"));
-        Test.TestEqual("Not an image", KIVEditor::ImageMimeType(FPaths::ConvertRelativePathToFull(FPaths::GetProjectFilePath())), FString());
-        Test.AddInfo("Mention suggestions and image attachments of the composer are not available in this build of Kivlane.");
+        Panel.MentionCatalogue = {
+            {"Lvl_ArenaShooter", "/Game/Maps/Lvl_ArenaShooter.Lvl_ArenaShooter", "World", false},
+            {"Lvl_ArenaShooter_Lighting", "/Game/Maps/Lvl_ArenaShooter_Lighting.Lvl_ArenaShooter_Lighting", "World", false},
+            {"BP_Pickup_Rifle", "/Game/Pickups/BP_Pickup_Rifle.BP_Pickup_Rifle", "Blueprint", false},
+            {"PointLight_Lobby", "/Game/Maps/Lvl_ArenaShooter.Lvl_ArenaShooter:PersistentLevel.PointLight_3", "PointLight", true},
+        };
+        // The scenario's candidates stay: the panel does not gather the project's own during the test.
+        Panel.MentionCatalogueTime = FPlatformTime::Seconds() + 1000000.0;
+        const FString Typed = "Expand the @Lvl";
+        Panel.ComposerBox->SetText(FText::FromString(Typed));
+        Panel.ComposerBox->GoTo(FTextLocation(0, int32(Typed.size())));
+        Panel.UpdateMentionQuery();
+        TArray<FString> Shown;
+        for (const FKIVMentionTarget& Match : Panel.MentionMatches)
+        {
+            Shown.push_back(Match.Label);
+        }
+        Test.TestEqual("Two levels match @Lvl", Str::Join(Shown, ", "), FString("Lvl_ArenaShooter, Lvl_ArenaShooter_Lighting"));
     }
 
-    void SecondTab(FAutomationTestBase& Test, FScenarioPanels& Panels)
+    void ComposerAndImage(FAutomationTestBase& Test, SKIVPanel& Panel, FKIVScenarioRecord& Record)
     {
-        SKIVPanel& Panel = *Panels.First;
+        Panel.MentionAnchor->SetIsOpen(false);
+        Panel.AcceptMention(0);
+        Test.TestEqual("The chosen token replaces what was typed", Panel.ComposerBox->GetText().ToString(),
+                       FString("Expand the @Lvl_ArenaShooter "));
+        const FString Context = Panel.BuildMentionContext("Expand the @Lvl_ArenaShooter so it's twice as big, and brighten @PointLight_Lobby.");
+        Test.TestTrue("The level's object path goes to the AI",
+                      Str::Contains(Context, "- @Lvl_ArenaShooter = /Game/Maps/Lvl_ArenaShooter.Lvl_ArenaShooter (World)"));
+        Test.TestTrue("A typed actor label is resolved too", Str::Contains(Context, "@PointLight_Lobby = actor in the open level"));
+        Test.TestEqual("No @ token, no context", Panel.BuildMentionContext("mail me at a@b.c"), FString());
+
+        Record.ImagePath = KIVPanelTests::WriteRedSquareImage();
+        const FString ProjectFile = FPaths::ConvertRelativePathToFull(FPaths::GetProjectFilePath());
+        Test.TestEqual("PNG recognised by its bytes", KIVEditor::ImageMimeType(Record.ImagePath), FString("image/png"));
+        Test.TestEqual("Not an image", KIVEditor::ImageMimeType(ProjectFile), FString());
+        FString Error;
+        Test.TestTrue("Attachment added", Panel.AddImageAttachment(Record.ImagePath, Error));
+        Test.TestFalse("A text file is refused", Panel.AddImageAttachment(ProjectFile, Error));
+
+        const FString Line = KIVEditor::ClaudeUserMessageLine("What color is the square?", {Record.ImagePath}, Error);
+        const TSharedPtr<FJsonObject> Message = KIVEditor::ParseJsonObject(Line);
+        Test.TestTrue("One stream-json line", Message && Str::EndsWith(Line, "\n") && std::count(Line.begin(), Line.end(), '\n') == 1);
+        const FJsonArray& Content = KIVEditor::JsonArrayField(KIVEditor::GetObjectField(Message, "message"), "content");
+        if (Test.TestEqual("Text and image blocks", int32(Content.size()), 2))
+        {
+            const TSharedPtr<FJsonObject> Image = KIVEditor::JsonValueObject(Content[1]);
+            Test.TestEqual("Image block", KIVEditor::JsonStringField(Image, "type"), FString("image"));
+            Test.TestEqual("Media type", KIVEditor::JsonStringField(KIVEditor::GetObjectField(Image, "source"), "media_type"),
+                           FString("image/png"));
+        }
+        Panel.ComposerBox->SetText(FText::FromString("What color is the square? Compare it with @Lvl_ArenaShooter"));
+    }
+
+    void SecondTab(FAutomationTestBase& Test, SKIVPanel& Panel, const FKIVScenarioRecord& Record)
+    {
         Panel.ImageAttachments.clear();
         Panel.NewChat();
         Test.TestEqual("A second tab", int32(Panel.Tabs.size()), 2);
@@ -200,7 +235,7 @@ namespace
         Panel.ActiveTab->Conversation.title = "Expand ArenaShooter Level Size";
         ResetTask(Panel, "agent", "3");
         Panel.MakeUserBubble("Expand the @Lvl_ArenaShooter so that it's twice as big. Keep the existing layout, just make each quadrant larger.",
-                             {Panels.Record->ImagePath});
+                             {Record.ImagePath});
         KIVPanelTests::FeedEvents(Panel, {
             R"({"kind":"reasoning","text":"I'll investigate the level's actors first so I can hand accurate context to the level-design agent."})",
             R"({"kind":"tool","id":"c1","server":"kivlane","name":"kiv_skill","detail":"python-best-practices"})",
@@ -217,9 +252,9 @@ namespace
         Panel.ActivateTab(Second);
     }
 
-    void StoppedAndFailedRuns(FAutomationTestBase& Test, FScenarioPanels& Panels)
+    void StoppedAndFailedRuns(FAutomationTestBase& Test, SKIVPanel& First, SKIVPanel& Second)
     {
-        Panels.First->StopTask();
+        First.StopTask();
 
         const TSharedRef<SKIVPanel> Third = KIVPanelTests::CreateTestPanel();
         ResetTask(*Third, "agent", "auto");
@@ -240,7 +275,6 @@ namespace
         Test.TestTrue("No step left running after Stop", StepAt(View, 1).State == EKIVStepState::NoResult);
         Test.TestEqual("Stopped title", View ? KIVEditor::TurnStateLabel(*View) : FString(), FString("Stopped"));
 
-        SKIVPanel& Second = *Panels.Second;
         ResetTask(Second, "plan", "auto");
         Second.MakeUserBubble("Test failure", {});
         KIVPanelTests::FeedEvents(Second, {R"({"kind":"done","ok":false,"text":"Provider failed"})"});
@@ -248,27 +282,4 @@ namespace
         Second.EndTurn(KIVRunEnd::Failed);
         Test.TestTrue("Failed run keeps its state", Second.Task.View && Second.Task.View->EndState == KIVRunEnd::Failed);
     }
-}
-
-IMPLEMENT_SIMPLE_AUTOMATION_TEST(FKIVPanelEnglishScenariosTest, "Kivlane.Panel.EnglishScenarios", KIVPanelTests::PanelTestFlags)
-
-bool FKIVPanelEnglishScenariosTest::RunTest(const FString&)
-{
-    if (!KIVPanelTests::BeginPanelTest(*this, "en"))
-    {
-        return true;
-    }
-    const TSharedPtr<FScenarioPanels> Panels = MakeShared<FScenarioPanels>();
-    Panels->First = KIVPanelTests::CreateTestPanel();
-    Panels->Second = KIVPanelTests::CreateTestPanel();
-    Panels->Record = MakeShared<FScenarioRecord>();
-    const TSharedRef<SWindow> Window = KIVPanelTests::OpenTestWindow("Kivlane English scenarios");
-    Window->SetContent(Panels->First);
-    using FScenario = void (*)(FAutomationTestBase&, FScenarioPanels&);
-    for (const FScenario Scenario : {&PlanRun, &PlanResultAndRename, &ImageChecks, &SecondTab, &StoppedAndFailedRuns})
-    {
-        ADD_LATENT_AUTOMATION_COMMAND(FDelayedFunctionLatentCommand([this, Panels, Scenario] { Scenario(*this, *Panels); }, StepDelay));
-    }
-    KIVPanelTests::QueueCloseWindow(Window);
-    return true;
 }
