@@ -5,6 +5,7 @@
 #include "Core/KIVMCPToolBridge.h"
 #include "Core/Modules/ModuleManager.h"
 #include "Core/ToolRegistry.h"
+#include "Editor/MCP/McpJsonRpc.h"
 #include "Editor/MCP/ModelContextProtocolModule.h"
 #include "Editor/MCP/ToolsetRegistry.h"
 
@@ -31,5 +32,21 @@ namespace KIVBench
         IModelContextProtocolModule* Module = IModelContextProtocolModule::Get();
         Module->RegisterTool(MakeShared<FEchoTool>());
         return *Module;
+    }
+
+    // The in-process benchmarks' one server: the modules up and the tools registered, for the program's life.
+    inline IModelContextProtocolModule& Server()
+    {
+        static IModelContextProtocolModule& Module = LoadMcpModule();
+        return Module;
+    }
+
+    // One JSON-RPC message through that server's JSON-RPC layer (no HTTP); the answer comes back at once
+    // since the caller is the game thread.
+    inline FString Ask(const FString& Message)
+    {
+        FString Answer;
+        McpJsonRpc::HandleMessage(Server(), Message, [&](FString Text) { Answer = std::move(Text); });
+        return Answer;
     }
 }

@@ -1,28 +1,19 @@
 // The engine MCP server's JSON-RPC layer with the services' bridge tools on it: tools/list, and one
 // tools/call of a registry tool beside a bare echo tool of the same module. The echo is the floor; the
 // gap is the bridge's own cost (argument map, registry checks, result conversion).
-// Goals: tools/list under 5 ms; the registry tool call within 1.2x the echo.
+// Goal: the registry tool call within 1.2x the echo (tools/list with a full set of toolsets:
+// ToolsetCatalogueBench.cpp).
 #include "BenchMcpModule.h"
-#include "Editor/MCP/McpJsonRpc.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-    // The modules up, the registry's tools bridged and the echo beside them, for the program's life.
-    IModelContextProtocolModule& Server()
-    {
-        static IModelContextProtocolModule& Module = KIVBench::LoadMcpModule();
-        return Module;
-    }
-
     void Handle(benchmark::State& State, const FString& Message)
     {
-        IModelContextProtocolModule& Module = Server();
         for (auto _ : State)
         {
-            FString Answer;
-            McpJsonRpc::HandleMessage(Module, Message, [&](FString Text) { Answer = std::move(Text); });
+            FString Answer = KIVBench::Ask(Message);
             benchmark::DoNotOptimize(Answer);
         }
     }

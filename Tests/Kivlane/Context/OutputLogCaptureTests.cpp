@@ -1,4 +1,4 @@
-#include "Context/KIVLogRedaction.h"
+#include "KIVLogRedaction.h"
 #include "Context/KIVOutputLogCapture.h"
 #include "Core/Logging/LogMacros.h"
 #include "Core/Logging/OutputDeviceRedirector.h"

@@ -159,6 +159,64 @@ TEST_F(FSignalFileTest, PythonRunsAreNumberedLimitedAndBounded)
     EXPECT_EQ(ListFolder(SignalsDir()).size(), 2u);
 }
 
+TEST_F(FSignalFileTest, PythonRunsKeepNoSecretsInTheirFiles)
+{
+    struct FCase
+    {
+        const char* Printed;
+        const char* Kept;
+    };
+    const FCase Cases[] = {
+        // What scripts print that holds a secret.
+        {"{'OPENAI_API_KEY': 'sk-proj-abcdefghijklmnop1234'}", "{'OPENAI_API_KEY': '[redacted]'}"},
+        {"Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.cGF5bG9hZA.c2ln", "Authorization: Bearer [redacted]"},
+        {"KIV_MCP_TOKEN=0123456789abcdef0123456789abcdef\n", "KIV_MCP_TOKEN=[redacted]\n"},
+        {"pushed with ghp_0123456789abcdefghij done", "pushed with [redacted] done"},
+        {"db password: hunter2hunter2", "db password: [redacted]"},
+        {"aws AKIAIOSFODNN7EXAMPLE", "aws [redacted]"},
+        // What looks alike and is not.
+        {"max_tokens: 4096", "max_tokens: 4096"},
+        {"Spawned 12 actors at (X=1.0,Y=2.0,Z=3.0)", "Spawned 12 actors at (X=1.0,Y=2.0,Z=3.0)"},
+        {"Loaded /Game/Maps/Key_Level and tokenizer.json", "Loaded /Game/Maps/Key_Level and tokenizer.json"},
+        {"Guid 0123456789ABCDEF0123456789ABCDEF", "Guid 0123456789ABCDEF0123456789ABCDEF"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        KIV::FPythonExecutionResult Result;
+        Result.Output = Case.Printed;
+        Result.Error = Case.Printed;
+        Result.Result = Case.Printed;
+        const TSharedPtr<FJsonObject> Record =
+            Json::ParseObject(FKIVPythonResultLog::BuildRecordLine(Result, 1, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2), "x"));
+        ASSERT_TRUE(Record) << Case.Printed;
+        for (const char* Field : {"output", "error", "result"})
+        {
+            EXPECT_EQ(Record->GetStringField(Field), Case.Kept) << Field << ": " << Case.Printed;
+        }
+    }
+
+    // Masked before the cut: cutting first would leave the secret's first characters, too few to
+    // look like a secret, in the file.
+    KIV::FPythonExecutionResult Long;
+    Long.Output = FString(FKIVPythonResultLog::MaxTextLength - 16, 'x') + " api_key=ABCDEFGHIJKLMNOP";
+    const FString Kept = FString(FKIVPythonResultLog::MaxTextLength - 16, 'x') + " api_key=[redact...[truncated 3 chars]";
+    EXPECT_EQ(Json::ParseObject(FKIVPythonResultLog::BuildRecordLine(Long, 1, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2), "x"))
+                  ->GetStringField("output"),
+              Kept);
+
+    // Both files on disk.
+    KIV::FPythonExecutionResult Leaky;
+    Leaky.Output = "token=0123456789abcdef0123";
+    FKIVPythonResultLog::Record(Leaky, FDateTime(2026, 1, 2), FDateTime(2026, 1, 2));
+    const uint32 Pid = FPlatformMisc::GetCurrentProcessId();
+    for (const FString& Path : {FKIVPythonResultLog::GetLastResultPathForPid(Pid), FKIVPythonResultLog::GetRunsPathForPid(Pid)})
+    {
+        const FString Text = ReadFile(Path);
+        EXPECT_NE(Text.find("token=[redacted]"), FString::npos) << Path;
+        EXPECT_EQ(Text.find("0123456789abcdef"), FString::npos) << Path;
+    }
+}
+
 TEST_F(FSignalFileTest, WithoutAProjectNothingIsWrittenBesideTheEditor)
 {
     // The editor may have been started from any folder: with no project its files have no home.

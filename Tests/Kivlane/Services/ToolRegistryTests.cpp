@@ -1,9 +1,12 @@
 // The tool registry: queue-then-initialise, the checks of ExecuteTool with their exact answers, the
-// disabled set in KIV.ini, and refresh.
+// disabled set in KIV.ini, refresh, and the reflected description records.
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/ToolRegistry.h"
+#include "Objects/Reflection/JsonObjectConverter.h"
+#include "Objects/UObject/ObjectGlobals.h"
+#include "Objects/UObject/ScriptStruct.h"
 #include "ServicesTestFixture.h"
 
 namespace
@@ -170,6 +173,30 @@ TEST_F(FToolRegistryTest, CategoriesAndParameterRecords)
     EXPECT_EQ(FToolParameter("a", "", "Array", false, "").ArrayItemType, "string");
     EXPECT_EQ(FToolParameter("a", "", "string", false, "").ArrayItemType, "");
     EXPECT_EQ(FToolParameter("a", "", "string", false, "", "number").ArrayItemType, "number");
+}
+
+TEST(FToolRecordsTest, DescriptionRecordsAreReflectedWithTheirValues)
+{
+    // Reflection sees every member in declaration order at its real place: the JSON written from a
+    // record holds the values the record holds, nested parameters included.
+    FToolMetadata Tool;
+    Tool.Name = "capture_image";
+    Tool.Category = "Vision";
+    Tool.Examples = {"capture_image()"};
+    Tool.Parameters = {FToolParameter("tags", "Tags", "array", true, "[]")};
+    Tool.Parameters[0].AllowedValues = {"a", "b"};
+    Tool.bEditorTestingOnly = true;
+    const TSharedPtr<FJsonObject> Json = FJsonObjectConverter::UStructToJsonObject(FToolMetadata::StaticStruct(), &Tool);
+    ASSERT_TRUE(Json);
+    EXPECT_EQ(Json::WriteCondensed(Json),
+              "{\"Name\":\"capture_image\",\"Description\":\"\",\"Category\":\"Vision\",\"Examples\":[\"capture_image()\"],"
+              "\"Parameters\":[{\"Name\":\"tags\",\"Description\":\"Tags\",\"Type\":\"array\",\"bRequired\":true,"
+              "\"DefaultValue\":\"[]\",\"AllowedValues\":[\"a\",\"b\"],\"ArrayItemType\":\"string\"}],"
+              "\"bInternalOnly\":false,\"bEditorTestingOnly\":true}");
+
+    EXPECT_EQ(FindObject<UScriptStruct>(nullptr, "/Script/KivlaneServices.ToolParameter"), FToolParameter::StaticStruct());
+    EXPECT_EQ(FToolParameter::StaticStruct()->GetMetaData("ToolTip"), "Metadata for a single tool parameter");
+    EXPECT_EQ(FToolMetadata::StaticStruct()->GetMetaData("ToolTip"), "Metadata for a single AI tool");
 }
 
 class FBuiltInToolsTest : public FServicesTest

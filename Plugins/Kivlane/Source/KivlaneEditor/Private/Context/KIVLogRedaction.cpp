@@ -1,4 +1,4 @@
-#include "Context/KIVLogRedaction.h"
+#include "KIVLogRedaction.h"
 
 #include "Core/Text/Str.h"
 

@@ -1,6 +1,6 @@
 #include "Context/KIVOutputLogCapture.h"
 
-#include "Context/KIVLogRedaction.h"
+#include "KIVLogRedaction.h"
 #include "Core/Logging/OutputDeviceRedirector.h"
 #include "Core/Text/Str.h"
 

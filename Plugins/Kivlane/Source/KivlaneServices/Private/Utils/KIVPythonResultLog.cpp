@@ -8,6 +8,7 @@
 #include "Core/Text/Str.h"
 #include "Core/Time/DateTime.h"
 #include "Core/PythonRecords.h"
+#include "KIVLogRedaction.h"
 #include "Utils/KIVPaths.h"
 #include "Utils/KIVSignalFile.h"
 #include "Utils/KIVUtilsLog.h"
@@ -31,6 +32,10 @@ namespace
         static FHeldHistory Held;
         return Held;
     }
+
+    // Scripts print settings, environments and request headers; the files outlive the run and any
+    // process can read them, so secrets are masked before the text is cut to size.
+    FString KeptText(const FString& Text) { return FKIVPythonResultLog::LimitText(KIVEditor::RedactSecrets(Text)); }
 }
 
 int64 FKIVPythonResultLog::NextRunId() { return ++RunCounter; }
@@ -57,9 +62,9 @@ FString FKIVPythonResultLog::BuildRecordLine(const KIV::FPythonExecutionResult& 
     Record->SetNumberField("pid", Pid);
     Record->SetBoolField("success", Result.bSuccess);
     Record->SetStringField("label", Str::Printf("#%lld %s", static_cast<long long>(Result.RunId), Caller.c_str()));
-    Record->SetStringField("output", LimitText(Result.Output));
-    Record->SetStringField("error", LimitText(Result.Error));
-    Record->SetStringField("result", LimitText(Result.Result));
+    Record->SetStringField("output", KeptText(Result.Output));
+    Record->SetStringField("error", KeptText(Result.Error));
+    Record->SetStringField("result", KeptText(Result.Result));
     Record->SetNumberField("execution_time_ms", Result.ExecutionTimeMs);
     Record->SetStringField("startedUtc", StartedUtc.ToIso8601());
     Record->SetStringField("finishedUtc", FinishedUtc.ToIso8601());

@@ -2,6 +2,7 @@
 // Every editor-Python run the services module executes leaves a record in the signals folder, so an
 // agent or a person can see what ran and whether it failed even when the call's answer was lost:
 // python-<pid>-last.json (the latest run) and python-<pid>-runs.jsonl (the recent runs, bounded).
+// Token-like text in what the run printed or answered is masked before it is written.
 #include "Core/CoreTypes.h"
 
 struct FDateTime;
@@ -26,7 +27,7 @@ public:
     static FString GetLastResultPathForPid(uint32 Pid);
     static FString GetRunsPathForPid(uint32 Pid);
 
-    // The run record on one line.
+    // The run record on one line, its texts masked and limited.
     static FString BuildRecordLine(const KIV::FPythonExecutionResult& Result, uint32 Pid, const FDateTime& StartedUtc,
                                    const FDateTime& FinishedUtc, const FString& Caller);
     // The history after adding NewLine: the newest records within the count and size limits, oldest first.

@@ -2,8 +2,10 @@
 // What describes a registry tool (its parameters and its own record) and what tool code hands the
 // registry. A tool's source file declares it with one file-scope FToolAutoRegistrar; those run while
 // the module's library loads, so their registrations are queued until the registry initialises.
+// The two description records are reflected structs; the registration is plain.
 #include "Core/CoreTypes.h"
 #include "Core/Text/CaseInsensitive.h"
+#include "Objects/UObject/ObjectMacros.h"
 
 // The call's parameters: every value as text, names compared ignoring case.
 using FToolParameterMap = TCaseInsensitiveMap<FString>;
@@ -12,6 +14,7 @@ using FToolExecuteFunction = TFunction<FString(const FToolParameterMap& Params)>
 
 struct FToolParameter
 {
+    DECLARE_USTRUCT(FToolParameter)
     FString Name;
     FString Description;
     // "string", "int", "float", "bool", "object" or "array"; the bridge maps it to a JSON-schema type.
@@ -34,6 +37,7 @@ struct FToolParameter
 
 struct FToolMetadata
 {
+    DECLARE_USTRUCT(FToolMetadata)
     FString Name;
     FString Description;
     FString Category;

@@ -1,6 +1,7 @@
 #pragma once
 // Log lines go to the agent (and to the read-only endpoint), and the editor logs whatever its tools
-// and libraries print, tokens included. Token-like text is masked before a line is kept at all.
+// and libraries print, tokens included; the services module keeps what editor Python printed in files
+// other processes read. Token-like text is masked before such text is kept at all.
 #include "Core/CoreTypes.h"
 
 #include <string_view>
