@@ -89,6 +89,29 @@ namespace
         png_image_free(&Image);
         return bRead;
     }
+
+    // Decoded whole, then resized. The JPEG decoder's block averages are stored values, so it shrinks
+    // only for a resize that averages those, and to no less than twice the size asked: its smallest
+    // scales place the colour (stored at half resolution) up to half a block off, which shows on a
+    // steep gradient; the resize then averages that away.
+    bool DecodeWholeThenResize(const TArray<uint8>& Compressed, FIntPoint Size, bool bLinearSpace, bool bForceOpaqueOutput,
+                               TArray<FColor>& OutPixels)
+    {
+        TArray<FColor> Pixels;
+        int32 Width = 0;
+        int32 Height = 0;
+        const auto Twice = [](int32 Side) { return int32(std::min<int64>(int64(Side) * 2, INT32_MAX)); };
+        const bool bDecoded = JpegImage::IsJpeg(Compressed)
+                                  ? JpegImage::Decode(Compressed, Pixels, Width, Height,
+                                                      bLinearSpace ? FIntPoint() : FIntPoint(Twice(Size.X), Twice(Size.Y)))
+                                  : FImageUtils::DecompressImage(Compressed, Pixels, Width, Height);
+        if (!bDecoded)
+        {
+            return false;
+        }
+        FImageUtils::ImageResize(Width, Height, Pixels, Size.X, Size.Y, OutPixels, bLinearSpace, bForceOpaqueOutput);
+        return true;
+    }
 }
 
 bool FImageUtils::DecompressImage(const TArray<uint8>& Compressed, TArray<FColor>& OutPixels, int32& OutWidth,
@@ -134,6 +157,8 @@ bool FImageUtils::DecompressImageResized(const TArray<uint8>& Compressed, const 
     {
         return DecompressImage(Compressed, OutPixels, OutWidth, OutHeight);
     }
+    // A PNG shrinks row by row while it decodes; an interlaced one, a JPEG or a WebP decodes whole first.
+    bool bShrunkWhileDecoding = false;
     if (!JpegImage::IsJpeg(Compressed) && !WebpImage::IsWebp(Compressed))
     {
         const PngImage::EResizedDecode Result =
@@ -142,28 +167,12 @@ bool FImageUtils::DecompressImageResized(const TArray<uint8>& Compressed, const 
         {
             return false;
         }
-        if (Result == PngImage::EResizedDecode::Done)
-        {
-            OutWidth = Size.X;
-            OutHeight = Size.Y;
-            return true;
-        }
+        bShrunkWhileDecoding = Result == PngImage::EResizedDecode::Done;
     }
-    // Decoded whole, then resized. The JPEG decoder's block averages are stored values, so it shrinks
-    // only for a resize that averages those, and to no less than twice the size asked: its smallest
-    // scales place the colour (stored at half resolution) up to half a block off, which shows on a
-    // steep gradient; the resize then averages that away.
-    TArray<FColor> Pixels;
-    const auto Twice = [](int32 Side) { return int32(std::min<int64>(int64(Side) * 2, INT32_MAX)); };
-    const bool bDecoded = JpegImage::IsJpeg(Compressed)
-                              ? JpegImage::Decode(Compressed, Pixels, Width, Height,
-                                                  bLinearSpace ? FIntPoint() : FIntPoint(Twice(Size.X), Twice(Size.Y)))
-                              : DecompressImage(Compressed, Pixels, Width, Height);
-    if (!bDecoded)
+    if (!bShrunkWhileDecoding && !DecodeWholeThenResize(Compressed, Size, bLinearSpace, bForceOpaqueOutput, OutPixels))
     {
         return false;
     }
-    ImageResize(Width, Height, Pixels, Size.X, Size.Y, OutPixels, bLinearSpace, bForceOpaqueOutput);
     OutWidth = Size.X;
     OutHeight = Size.Y;
     return true;
