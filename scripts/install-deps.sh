@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libboost-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev
   libpython3.11-dev pybind11-dev python3.11
   zlib1g-dev procps
-  libpng-dev libjpeg-dev chromium
+  libpng-dev libjpeg-dev libwebp-dev chromium
 )
 # Node and npm run the browser test; a Node that is already installed (e.g. a newer one) is kept.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then

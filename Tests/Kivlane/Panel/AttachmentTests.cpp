@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <webp/encode.h>
+
 class FKIVAttachmentTest : public FKIVPanelTest
 {
 public:
@@ -196,6 +198,22 @@ TEST_F(FKIVAttachmentTest, ThumbnailsShrinkToAtMost360AndAreCachedPerPath)
         KIVEditor::LoadImageThumbnail(Sources + Str::Printf("absent-%d.png", Index));
     }
     EXPECT_EQ(KIVEditor::LoadImageThumbnail(Changing).Size, FVector2D(20, 10));
+}
+
+TEST_F(FKIVAttachmentTest, AWebpShowsItsThumbnailAsPngsAndJpegsDo)
+{
+    constexpr int32 Width = 720;
+    constexpr int32 Height = 360;
+    const TArray<FColor> Pixels(size_t(Width) * Height, FColor(200, 120, 40));
+    uint8_t* Encoded = nullptr;
+    const size_t Size = WebPEncodeBGRA(reinterpret_cast<const uint8_t*>(Pixels.data()), Width, Height, Width * 4, 90.f, &Encoded);
+    ASSERT_GT(Size, 0u);
+    const FString Path = WriteBytes("photo.webp", TArray<uint8>(Encoded, Encoded + Size));
+    WebPFree(Encoded);
+
+    const FKIVImageThumbnail Thumbnail = KIVEditor::LoadImageThumbnail(Path);
+    ASSERT_TRUE(Thumbnail.Brush);
+    EXPECT_EQ(Thumbnail.Size, FVector2D(360, 180));
 }
 
 TEST_F(FKIVAttachmentTest, PictureTilesFollowTheImageWithinLimits)

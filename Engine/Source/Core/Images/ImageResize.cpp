@@ -1,5 +1,6 @@
 // FImageUtils::ImageResize: an area average, so a large picture shrinks without the aliasing of
 // nearest-neighbour sampling.
+#include "Core/Images/ImageRowResizer.h"
 #include "Core/Images/ImageUtils.h"
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 
 namespace
 {
-    // Spans of source indices [Begin, End) that each destination index covers.
+    // Spans of source indices [Begin, End) that each destination index covers. Shrinking, they
+    // follow one another without gap or overlap; enlarging, each is one source index, shared by
+    // neighbours. Either way two spans are equal or disjoint, which the row resizer relies on.
     TArray<std::pair<int32, int32>> CoverSpans(int32 Src, int32 Dst)
     {
         TArray<std::pair<int32, int32>> Spans(Dst);
@@ -41,60 +44,115 @@ namespace
         const float C = Linear <= 0.0031308f ? Linear * 12.92f : 1.055f * std::pow(Linear, 1.f / 2.4f) - 0.055f;
         return uint8(std::clamp(std::lround(C * 255.f), 0L, 255L));
     }
+}
 
-    // Sums of one destination row, filled source row by source row so the source is read once, in
-    // memory order. Stored values add up as integers (exact however many pixels a cell covers);
-    // linear light adds up as floats. Alpha is always a stored value.
-    template <bool bLinearSpace>
-    void ResizeRows(int32 SrcWidth, const FColor* Src, const TArray<std::pair<int32, int32>>& Columns,
-                    const TArray<std::pair<int32, int32>>& Rows, FColor* Dst, bool bForceOpaqueOutput)
+FImageRowResizer::FImageRowResizer(int32 SrcWidth, int32 SrcHeight, int32 DstWidth, int32 DstHeight, bool bLinearSpace,
+                                   bool bForceOpaqueOutput)
+    : Columns(CoverSpans(SrcWidth, DstWidth)), Rows(CoverSpans(SrcHeight, DstHeight)),
+      Dst(size_t(DstWidth) * size_t(DstHeight)), bLinear(bLinearSpace), bForceOpaque(bForceOpaqueOutput)
+{
+    if (bLinear)
     {
-        using FSum = std::conditional_t<bLinearSpace, float, uint64>;
-        const std::array<float, 256>& ToLinear = SrgbToLinearTable();
-        const size_t DstWidth = Columns.size();
-        TArray<FSum> Sums(DstWidth * 4);
-        for (const std::pair<int32, int32>& RowSpan : Rows)
+        LinearSums.resize(size_t(DstWidth) * 4);
+    }
+    else
+    {
+        StoredSums.resize(size_t(DstWidth) * 4);
+    }
+}
+
+void FImageRowResizer::AddRow(const FColor* Row)
+{
+    if (NextDstRow >= int32(Rows.size()))
+    {
+        return;
+    }
+    if (bLinear)
+    {
+        Accumulate(Row, LinearSums);
+        EmitRows(LinearSums);
+    }
+    else
+    {
+        Accumulate(Row, StoredSums);
+        EmitRows(StoredSums);
+    }
+    ++SrcY;
+}
+
+// The source row into the sums of the destination row it falls in, read once in memory order; each
+// cell's pixels add up in locals first, as the compiler cannot keep sums in registers across byte reads.
+// Alpha is always a stored value.
+template <typename FSum>
+void FImageRowResizer::Accumulate(const FColor* Row, TArray<FSum>& Sums) const
+{
+    const std::array<float, 256>& ToLinear = SrgbToLinearTable();
+    const size_t DstWidth = Columns.size();
+    for (size_t X = 0; X < DstWidth; ++X)
+    {
+        FSum R = 0;
+        FSum G = 0;
+        FSum B = 0;
+        uint64 A = 0;
+        for (int32 SrcX = Columns[X].first; SrcX < Columns[X].second; ++SrcX)
         {
-            std::fill(Sums.begin(), Sums.end(), FSum(0));
-            for (int32 SrcY = RowSpan.first; SrcY < RowSpan.second; ++SrcY)
+            const FColor P = Row[SrcX];
+            if constexpr (std::is_floating_point_v<FSum>)
             {
-                const FColor* Row = Src + size_t(SrcY) * SrcWidth;
-                for (size_t X = 0; X < DstWidth; ++X)
-                {
-                    FSum* Sum = &Sums[X * 4];
-                    for (int32 SrcX = Columns[X].first; SrcX < Columns[X].second; ++SrcX)
-                    {
-                        const FColor& P = Row[SrcX];
-                        if constexpr (bLinearSpace)
-                        {
-                            Sum[0] += ToLinear[P.R];
-                            Sum[1] += ToLinear[P.G];
-                            Sum[2] += ToLinear[P.B];
-                        }
-                        else
-                        {
-                            Sum[0] += P.R;
-                            Sum[1] += P.G;
-                            Sum[2] += P.B;
-                        }
-                        Sum[3] += P.A;
-                    }
-                }
+                R += ToLinear[P.R];
+                G += ToLinear[P.G];
+                B += ToLinear[P.B];
             }
-            for (size_t X = 0; X < DstWidth; ++X)
+            else
             {
-                const float Count = float(int64(RowSpan.second - RowSpan.first) * (Columns[X].second - Columns[X].first));
-                const auto Channel = [Count](FSum Total) {
-                    return bLinearSpace ? LinearToSrgb(float(Total) / Count) : uint8(std::lround(float(Total) / Count));
-                };
-                FColor& Out = Dst[X];
-                Out.R = Channel(Sums[X * 4]);
-                Out.G = Channel(Sums[X * 4 + 1]);
-                Out.B = Channel(Sums[X * 4 + 2]);
-                Out.A = bForceOpaqueOutput ? 255 : uint8(std::lround(float(Sums[X * 4 + 3]) / Count));
+                R += P.R;
+                G += P.G;
+                B += P.B;
             }
-            Dst += DstWidth;
+            A += P.A;
         }
+        FSum* Sum = &Sums[X * 4];
+        Sum[0] += R;
+        Sum[1] += G;
+        Sum[2] += B;
+        Sum[3] += FSum(A);
+    }
+}
+
+// Every destination row whose span ends with this source row gets the averages (enlarging, several
+// rows share one span); the sums then start again for the next span.
+template <typename FSum>
+void FImageRowResizer::EmitRows(TArray<FSum>& Sums)
+{
+    const size_t DstWidth = Columns.size();
+    bool bEmitted = false;
+    for (; NextDstRow < int32(Rows.size()) && Rows[NextDstRow].second == SrcY + 1; ++NextDstRow)
+    {
+        const int32 SpanRows = Rows[NextDstRow].second - Rows[NextDstRow].first;
+        FColor* Out = Dst.data() + size_t(NextDstRow) * DstWidth;
+        for (size_t X = 0; X < DstWidth; ++X)
+        {
+            const float Count = float(int64(SpanRows) * (Columns[X].second - Columns[X].first));
+            const auto Channel = [Count](FSum Total) {
+                if constexpr (std::is_floating_point_v<FSum>)
+                {
+                    return LinearToSrgb(float(Total) / Count);
+                }
+                else
+                {
+                    return uint8(std::lround(float(Total) / Count));
+                }
+            };
+            Out[X].R = Channel(Sums[X * 4]);
+            Out[X].G = Channel(Sums[X * 4 + 1]);
+            Out[X].B = Channel(Sums[X * 4 + 2]);
+            Out[X].A = bForceOpaque ? 255 : uint8(std::lround(float(Sums[X * 4 + 3]) / Count));
+        }
+        bEmitted = true;
+    }
+    if (bEmitted)
+    {
+        std::fill(Sums.begin(), Sums.end(), FSum(0));
     }
 }
 
@@ -107,15 +165,10 @@ void FImageUtils::ImageResize(int32 SrcWidth, int32 SrcHeight, const TArray<FCol
     {
         return;
     }
-    const TArray<std::pair<int32, int32>> Columns = CoverSpans(SrcWidth, DstWidth);
-    const TArray<std::pair<int32, int32>> Rows = CoverSpans(SrcHeight, DstHeight);
-    DstData.resize(size_t(DstWidth) * size_t(DstHeight));
-    if (bLinearSpace)
+    FImageRowResizer Resizer(SrcWidth, SrcHeight, DstWidth, DstHeight, bLinearSpace, bForceOpaqueOutput);
+    for (int32 Y = 0; Y < SrcHeight; ++Y)
     {
-        ResizeRows<true>(SrcWidth, SrcData.data(), Columns, Rows, DstData.data(), bForceOpaqueOutput);
+        Resizer.AddRow(SrcData.data() + size_t(Y) * SrcWidth);
     }
-    else
-    {
-        ResizeRows<false>(SrcWidth, SrcData.data(), Columns, Rows, DstData.data(), bForceOpaqueOutput);
-    }
+    DstData = std::move(Resizer.Pixels());
 }

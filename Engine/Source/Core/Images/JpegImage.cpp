@@ -22,19 +22,60 @@ namespace
 
     void IgnoreJpegMessage(j_common_ptr) {}
 
-    // Plain C frame for the setjmp: nothing with a destructor lives across the jump.
-    bool DecodeInto(const TArray<uint8>& Compressed, jpeg_decompress_struct& Info, FJpegError& Error, TArray<FColor>& Pixels)
+    struct FJpegDecoder
     {
-        if (setjmp(Error.Jump))
+        jpeg_decompress_struct Info{};
+        FJpegError Error{};
+
+        FJpegDecoder()
+        {
+            Info.err = jpeg_std_error(&Error.Manager);
+            Error.Manager.error_exit = OnJpegError;
+            Error.Manager.output_message = IgnoreJpegMessage;
+            jpeg_create_decompress(&Info);
+        }
+        ~FJpegDecoder() { jpeg_destroy_decompress(&Info); }
+    };
+
+    // Plain C frame for the setjmp: nothing with a destructor lives across the jump.
+    bool ReadHeader(const TArray<uint8>& Compressed, FJpegDecoder& Decoder)
+    {
+        if (setjmp(Decoder.Error.Jump))
         {
             return false;
         }
-        jpeg_mem_src(&Info, Compressed.data(), static_cast<unsigned long>(Compressed.size()));
-        if (jpeg_read_header(&Info, TRUE) != JPEG_HEADER_OK)
+        jpeg_mem_src(&Decoder.Info, Compressed.data(), static_cast<unsigned long>(Compressed.size()));
+        return jpeg_read_header(&Decoder.Info, TRUE) == JPEG_HEADER_OK;
+    }
+
+    // The smallest output of 1/8, 1/4, 1/2 or the whole that still covers AtLeast.
+    void ChooseScale(jpeg_decompress_struct& Info, FIntPoint AtLeast)
+    {
+        if (AtLeast.X <= 0 || AtLeast.Y <= 0)
+        {
+            return;
+        }
+        for (const unsigned int Denominator : {8u, 4u, 2u, 1u})
+        {
+            Info.scale_num = 1;
+            Info.scale_denom = Denominator;
+            jpeg_calc_output_dimensions(&Info);
+            if (Info.output_width >= JDIMENSION(AtLeast.X) && Info.output_height >= JDIMENSION(AtLeast.Y))
+            {
+                return;
+            }
+        }
+    }
+
+    bool DecodeInto(FJpegDecoder& Decoder, FIntPoint AtLeast, TArray<FColor>& Pixels)
+    {
+        jpeg_decompress_struct& Info = Decoder.Info;
+        if (setjmp(Decoder.Error.Jump))
         {
             return false;
         }
         Info.out_color_space = JCS_EXT_BGRA;
+        ChooseScale(Info, AtLeast);
         jpeg_start_decompress(&Info);
         Pixels.resize(size_t(Info.output_width) * size_t(Info.output_height));
         while (Info.output_scanline < Info.output_height)
@@ -54,20 +95,30 @@ namespace JpegImage
         return Compressed.size() >= 3 && Compressed[0] == 0xFF && Compressed[1] == 0xD8 && Compressed[2] == 0xFF;
     }
 
-    bool Decode(const TArray<uint8>& Compressed, TArray<FColor>& OutPixels, int32& OutWidth, int32& OutHeight)
+    bool ReadSize(const TArray<uint8>& Compressed, int32& OutWidth, int32& OutHeight)
     {
-        jpeg_decompress_struct Info{};
-        FJpegError Error{};
-        Info.err = jpeg_std_error(&Error.Manager);
-        Error.Manager.error_exit = OnJpegError;
-        Error.Manager.output_message = IgnoreJpegMessage;
-        jpeg_create_decompress(&Info);
+        FJpegDecoder Decoder;
+        if (!ReadHeader(Compressed, Decoder) || Decoder.Info.image_width == 0 || Decoder.Info.image_height == 0)
+        {
+            return false;
+        }
+        OutWidth = int32(Decoder.Info.image_width);
+        OutHeight = int32(Decoder.Info.image_height);
+        return true;
+    }
+
+    bool Decode(const TArray<uint8>& Compressed, TArray<FColor>& OutPixels, int32& OutWidth, int32& OutHeight,
+                FIntPoint AtLeast)
+    {
+        FJpegDecoder Decoder;
         TArray<FColor> Pixels;
-        const bool bOk = DecodeInto(Compressed, Info, Error, Pixels);
-        const int32 Width = int32(Info.output_width);
-        const int32 Height = int32(Info.output_height);
-        jpeg_destroy_decompress(&Info);
-        if (!bOk || Width <= 0 || Height <= 0)
+        if (!ReadHeader(Compressed, Decoder) || !DecodeInto(Decoder, AtLeast, Pixels))
+        {
+            return false;
+        }
+        const int32 Width = int32(Decoder.Info.output_width);
+        const int32 Height = int32(Decoder.Info.output_height);
+        if (Width <= 0 || Height <= 0)
         {
             return false;
         }

@@ -56,20 +56,13 @@ namespace KIVEditor
         int32 Width = 0;
         int32 Height = 0;
         if (Size < 1 || Size > MaxThumbnailFileBytes || !FFileHelper::LoadFileToArray(Bytes, Path) ||
-            !FImageUtils::DecompressImage(Bytes, Pixels, Width, Height))
+            !FImageUtils::DecompressImageResized(Bytes, ThumbnailSize, false, true, Pixels, Width, Height))
         {
             return {};
         }
-        const FIntPoint Thumb = ThumbnailSize(Width, Height);
-        if (Thumb.X != Width || Thumb.Y != Height)
-        {
-            TArray<FColor> Resized;
-            FImageUtils::ImageResize(Width, Height, Pixels, Thumb.X, Thumb.Y, Resized, false, true);
-            Pixels = std::move(Resized);
-        }
         TArray<uint8> Bgra(Pixels.size() * sizeof(FColor));
         std::memcpy(Bgra.data(), Pixels.data(), Bgra.size());
-        const FVector2D ImageSize(Thumb.X, Thumb.Y);
+        const FVector2D ImageSize(Width, Height);
         return {FSlateDynamicImageBrush::CreateWithImageData(FName("KIVThumb_" + FMD5::HashAnsiString(AsciiPath(Path))), ImageSize, Bgra),
                 ImageSize};
     }

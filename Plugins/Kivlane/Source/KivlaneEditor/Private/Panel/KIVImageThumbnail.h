@@ -18,8 +18,8 @@ namespace KIVEditor
     // The longer side becomes at most 360 pixels (halves round up, never below 1, never enlarged).
     FIntPoint ThumbnailSize(int32 Width, int32 Height);
 
-    // The file's thumbnail, decoded and scaled now. A file above 20 MiB, empty or not a PNG or JPEG
-    // gives no brush.
+    // The file's thumbnail, decoded and scaled now. A file above 20 MiB, empty or not a PNG, JPEG or
+    // still WebP gives no brush.
     FKIVImageThumbnail MakeImageThumbnail(const FString& Path);
 
     // MakeImageThumbnail, from the cache when this path was asked for before (a failed load is
