@@ -8,6 +8,7 @@
 #include "Domains/UMG/Editor/WidgetBlueprint.h"
 #include "Editor/World/Actor.h"
 #include "Graph/Kismet/KismetEditorUtilities.h"
+#include "Objects/Packages/ObjectTools.h"
 #include "Objects/UObject/ObjectGlobals.h"
 #include "Objects/UObject/Package.h"
 
@@ -179,4 +180,20 @@ TEST_F(WidgetTreeTest, TextBlocksKeepTheirTextAndFont)
     EXPECT_EQ(Text->GetText().ToString(), "Health 100");
     EXPECT_EQ(Text->GetFont().Size, 3.f);
     EXPECT_EQ(Text->GetFont().TypefaceFontName, FName("Regular"));
+}
+
+TEST(WidgetBlueprint, ADeletedWidgetBlueprintFreesItsName)
+{
+    const FString Package = NextPackageName("WBP_Again");
+    const FString Name = Package.substr(Package.rfind('/') + 1);
+    for (const char* Attempt : {"first", "second"})
+    {
+        UBlueprint* Made = FKismetEditorUtilities::CreateBlueprint(UUserWidget::StaticClass(), CreatePackage(Package), FName(Name),
+                                                                   BPTYPE_Normal, UWidgetBlueprint::StaticClass());
+        ASSERT_NE(Cast<UWidgetBlueprint>(Made), nullptr) << Attempt;
+        UWidgetTree* Tree = Cast<UWidgetBlueprint>(Made)->WidgetTree;
+        ASSERT_NE(Tree, nullptr) << Attempt;
+        EXPECT_NE(Tree->ConstructWidget<UCanvasPanel>(UCanvasPanel::StaticClass(), FName("Root")), nullptr) << Attempt;
+        EXPECT_EQ(ObjectTools::ForceDeleteObjects({Made}, false), 1) << Attempt;
+    }
 }
