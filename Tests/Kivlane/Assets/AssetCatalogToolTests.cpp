@@ -64,10 +64,11 @@ TEST_F(FKivlaneAssetCatalogTools, ListingShowsProfileAvailabilityAndFactories)
         {
             EXPECT_FALSE(Factory->AsObject()->HasField("properties"));
         }
-        if (Entry->GetStringField("id") == "WidgetBlueprint")
+        // A type whose class this editor lacks is listed as unavailable, with its notes.
+        if (Entry->GetStringField("id") == "InputAction")
         {
             EXPECT_FALSE(Entry->GetBoolField("available"));
-            EXPECT_EQ(Entry->GetStringField("notes"), "Needs the UMG editor module.");
+            EXPECT_EQ(Entry->GetStringField("notes"), "Needs the Enhanced Input plug-in.");
         }
     }
 

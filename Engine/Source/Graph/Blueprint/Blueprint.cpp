@@ -71,6 +71,11 @@ namespace
     }
 }
 
+UClass* UBlueprint::GetBlueprintClass() const
+{
+    return UBlueprintGeneratedClass::StaticClass();
+}
+
 void UBlueprint::GetAllGraphs(TArray<UEdGraph*>& Graphs) const
 {
     for (const TArray<UEdGraph*>* List : {&UbergraphPages, &FunctionGraphs, &MacroGraphs, &DelegateSignatureGraphs})

@@ -79,6 +79,8 @@ public:
     UClass* GetNativeParentClass() const;
     // The Blueprint's generated class path ("/Game/BP/BP_X.BP_X_C").
     FString GetGeneratedClassPathName() const;
+    // The class of the classes a compile makes (skeleton and generated).
+    virtual UClass* GetBlueprintClass() const;
 
     // "ParentClass", "NativeParentClass", "GeneratedClass", "BlueprintType", "BlueprintDescription".
     void GetAssetRegistryTags(TArray<FAssetRegistryTag>& OutTags) const override;

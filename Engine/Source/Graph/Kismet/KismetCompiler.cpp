@@ -37,7 +37,7 @@ namespace KismetCompiler
             {
                 return Existing;
             }
-            auto* Class = NewObject<UBlueprintGeneratedClass>(Blueprint->GetOutermost(), UBlueprintGeneratedClass::StaticClass(),
+            auto* Class = NewObject<UBlueprintGeneratedClass>(Blueprint->GetOutermost(), Blueprint->GetBlueprintClass(),
                                                               FName(Name), RF_Public | RF_Transient);
             return Class;
         }

@@ -37,7 +37,7 @@ struct FKIVAssetSnapshot
     TKIVOrderedNameMap<FString> Components;
     TKIVOrderedNameMap<FKIVGraphSnapshot> Graphs;
     TKIVOrderedNameMap<FString> Defaults;
-    // Widget Blueprints only (none in this editor).
+    // Widget Blueprints only (their widget trees are not recorded yet).
     TKIVOrderedNameMap<FString> Widgets;
     TKIVOrderedNameMap<FString> WidgetProperties;
 };

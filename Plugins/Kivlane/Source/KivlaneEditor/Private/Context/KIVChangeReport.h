@@ -12,7 +12,7 @@ namespace KIVEditor
 {
     // Snapshots in first-change order, each compared with a fresh one of the loaded Blueprint; graph
     // pictures go to PicturesFolder, at most MaxGraphPictures of them, in that order. Null when no
-    // Blueprint changed and no other package did. This editor has no Widget Blueprints, so assets carry
+    // Blueprint changed and no other package did. Widget Blueprints are not drawn yet, so assets carry
     // no widget previews or layout checks.
     TSharedPtr<FJsonObject> BuildChangeReport(const TArray<FKIVAssetSnapshot>& Snapshots,
                                               const TArray<FString>& OtherPackages, const FString& PicturesFolder,

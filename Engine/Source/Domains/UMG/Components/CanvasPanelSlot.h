@@ -1,0 +1,20 @@
+#pragma once
+// UCanvasPanelSlot: a child's place on a canvas, its top-left corner in Slate units from the canvas's
+// top-left corner, and whether it takes the size its content asks for.
+#include "Core/Math/Vector2D.h"
+#include "Domains/UMG/Components/PanelSlot.h"
+
+class UCanvasPanelSlot : public UPanelSlot
+{
+    DECLARE_UCLASS(UCanvasPanelSlot, UPanelSlot)
+public:
+    void SetPosition(const FVector2D& InPosition) { Position = InPosition; }
+    FVector2D GetPosition() const { return Position; }
+    void SetAutoSize(bool bInAutoSize) { bAutoSize = bInAutoSize; }
+    bool GetAutoSize() const { return bAutoSize; }
+
+    bool bAutoSize = false;
+
+private:
+    FVector2D Position;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// UTextBlock: a line of text in a font of the widget toolkit.
+#include "Core/Text/Text.h"
+#include "Domains/UMG/Components/Widget.h"
+#include "UI/Fonts/SlateFontInfo.h"
+
+class UTextBlock : public UWidget
+{
+    DECLARE_UCLASS(UTextBlock, UWidget)
+public:
+    void SetText(const FText& InText) { Text = InText; }
+    const FText& GetText() const { return Text; }
+    void SetFont(const FSlateFontInfo& InFont) { Font = InFont; }
+    const FSlateFontInfo& GetFont() const { return Font; }
+
+    FText Text;
+
+private:
+    FSlateFontInfo Font{"Regular", 24.f};
+};

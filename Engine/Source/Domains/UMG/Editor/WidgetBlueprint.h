@@ -1,0 +1,22 @@
+#pragma once
+// UWidgetBlueprint: a Blueprint of a user widget that also designs its widget tree. Compiling makes a
+// widget Blueprint generated class.
+#include "Graph/Blueprint/Blueprint.h"
+
+class UWidgetTree;
+
+class UWidgetBlueprintGeneratedClass : public UBlueprintGeneratedClass
+{
+    DECLARE_UCLASS(UWidgetBlueprintGeneratedClass, UBlueprintGeneratedClass)
+};
+
+class UWidgetBlueprint : public UBlueprint
+{
+    DECLARE_UCLASS(UWidgetBlueprint, UBlueprint)
+public:
+    // Made with the Blueprint, empty (no root widget).
+    UWidgetTree* WidgetTree = nullptr;
+
+    void PostInitProperties() override;
+    UClass* GetBlueprintClass() const override;
+};
