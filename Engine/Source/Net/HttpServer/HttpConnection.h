@@ -9,6 +9,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/vector_body.hpp>
 
 #include <list>
@@ -58,6 +59,9 @@ private:
     void Answer(TUniquePtr<FHttpServerResponse> Given);
     // A dropped (null) answer is 503 and ends the connection.
     void Write(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite After);
+    // Writes what the socket takes without waiting: would_block when some is left.
+    boost::beast::error_code WriteNow();
+    void AfterWrite(boost::beast::error_code Error, EAfterWrite After);
     void RefuseAndClose(TUniquePtr<FHttpServerResponse> Refusal);
     void Linger(uint64 Drained);
     void Enter(EState NewState);
@@ -68,6 +72,7 @@ private:
     boost::beast::flat_buffer Buffer;
     std::optional<boost::beast::http::request_parser<FBody>> Parser;
     std::optional<boost::beast::http::response<FBody>> Response;
+    std::optional<boost::beast::http::response_serializer<FBody>> Serializer;
     FHttpServerRequest Request;
     FHttpRouteHandle Route;
     EState Current = EState::Idle;

@@ -26,6 +26,9 @@ struct FHttpListenerState
     std::list<std::shared_ptr<FHttpConnection>> Waiting;
     std::list<std::shared_ptr<FHttpConnection>> Busy;
     size_t MaxConnections = 0;
+    // Connections whose request is with its handler: while there are any, the I/O thread stays awake
+    // a moment for their answers before it sleeps.
+    int32 NumAnswering = 0;
     // Where every lingering connection drains the rest of a refused request; the bytes are thrown
     // away, and the reads all run on the one I/O thread, so one buffer serves them all.
     std::array<uint8, 16384> DrainBuffer;

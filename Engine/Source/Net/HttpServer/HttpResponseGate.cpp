@@ -14,7 +14,11 @@ void FHttpResponseGate::Run(TFunction<void()> Work)
     std::lock_guard<std::mutex> Lock(Mutex);
     if (Io != nullptr)
     {
-        boost::asio::post(*Io, std::move(Work));
+        ++NumQueued;
+        boost::asio::post(*Io, [this, Work = std::move(Work)] {
+            --NumQueued;
+            Work();
+        });
     }
 }
 

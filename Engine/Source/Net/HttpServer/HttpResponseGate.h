@@ -23,9 +23,12 @@ public:
     void Run(TFunction<void()> Work);
     // After this no work reaches the context, which may then be destroyed.
     void Close();
+    // Work given on another thread that the context has not run yet.
+    bool HasQueuedWork() const { return NumQueued.load(std::memory_order_acquire) > 0; }
 
 private:
     std::atomic<std::thread::id> IoThread;
+    std::atomic<int32> NumQueued{0};
     std::mutex Mutex;
     boost::asio::io_context* Io;
 };
