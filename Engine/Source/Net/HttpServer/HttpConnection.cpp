@@ -1,6 +1,7 @@
 #include "Net/HttpServer/HttpConnection.h"
 
 #include "Core/Text/Str.h"
+#include "Net/HttpServer/HttpIdleSweep.h"
 #include "Net/HttpServer/HttpListenerState.h"
 #include "Net/HttpServer/HttpPendingResponse.h"
 #include "Net/HttpServer/HttpServerLimits.h"
@@ -110,6 +111,11 @@ bool FHttpConnection::IsEvictable() const
     return Current != EState::Answering && Current != EState::Writing && Current != EState::Closed;
 }
 
+bool FHttpConnection::IsIdleSince(std::chrono::steady_clock::time_point Cutoff) const
+{
+    return Current == EState::Idle && IdleSince <= Cutoff;
+}
+
 void FHttpConnection::Enter(EState NewState)
 {
     // Closed is final: a write or read that completes after an eviction or a stop must not revive the
@@ -142,7 +148,10 @@ void FHttpConnection::WaitForRequest()
         return;
     }
     Enter(EState::Idle);
-    Stream.expires_after(HttpServerLimits::KeepAliveIdle);
+    // The listener's sweep ends the wait after KeepAliveIdle; no timer is set per request.
+    IdleSince = std::chrono::steady_clock::now();
+    Stream.expires_never();
+    HttpIdleSweep::Arm(State);
     Stream.async_read_some(Buffer.prepare(ReadChunk), [Self = shared_from_this()](error_code Error, size_t Bytes) {
         if (Error)
         {

@@ -2,7 +2,8 @@
 // One accepted connection: reads a request head, lets the route refuse it before any body byte is
 // read, reads the body up to the route's cap, hands the request to its handler, writes the answer
 // in one write, and waits for the next request of a kept-alive connection. No thread waits with it:
-// every step is an asynchronous operation on the listener's I/O thread.
+// what has arrived is read and what fits is written at once, the rest is an asynchronous operation
+// on the listener's I/O thread.
 #include "Net/HttpServer/HttpRouter.h"
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -27,6 +28,8 @@ public:
     static void Open(boost::asio::ip::tcp::socket Socket, FHttpListenerState& State);
     // No request of its own is in progress: the listener may close it to make room.
     bool IsEvictable() const;
+    // Waits for its next request and has since Cutoff or before.
+    bool IsIdleSince(std::chrono::steady_clock::time_point Cutoff) const;
     // The listener stops: a request waiting for its handler is answered 503, anything else closes.
     void Shutdown();
     void Close();
@@ -81,5 +84,6 @@ private:
     std::list<std::shared_ptr<FHttpConnection>>::iterator Position;
     bool bInWaitingList = true;
     std::chrono::steady_clock::time_point LingerUntil;
+    std::chrono::steady_clock::time_point IdleSince;
     bool bHead = false;
 };

@@ -224,6 +224,7 @@ void FHttpListener::Stop()
         Raw->bStopping = true;
         error_code Ignored;
         Raw->Acceptor.close(Ignored);
+        Raw->IdleSweep.cancel();
         // Closing removes a connection from its list.
         std::vector<std::shared_ptr<FHttpConnection>> Open(Raw->Busy.begin(), Raw->Busy.end());
         Open.insert(Open.end(), Raw->Waiting.begin(), Raw->Waiting.end());
