@@ -1,6 +1,5 @@
 #include "Core/Ticker/EngineLoop.h"
 
-#include "Core/Async/SpinWait.h"
 #include "Core/Async/TaskGraph.h"
 #include "Core/Ticker/FrameCounter.h"
 #include "Core/Ticker/Ticker.h"
@@ -8,13 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-namespace
-{
-    // How long a frame that work woke stays awake for more before it sleeps: about one client's
-    // turn-around between an answer and its next request on loopback.
-    constexpr auto BusySpin = std::chrono::microseconds(300);
-}
 
 FEngineLoop& FEngineLoop::Get()
 {
@@ -117,33 +109,21 @@ void FEngineLoop::WaitForNextFrame(double FrameStartSeconds, double FrameSeconds
 {
     // Work already waiting would otherwise sit out the rest of the frame: one queued request per
     // frame must not mean one per 60th of a second.
-    const bool bWasBusy = bBusy;
-    bBusy = HasPendingWork();
-    const double Remaining = bBusy ? 0.0 : FrameStartSeconds + FrameSeconds - FClock::Get().Seconds();
-    if (Remaining <= 0.0)
-    {
-        bWakePending.store(false);
-        return;
-    }
-    // Work that came in a frame ago is usually followed by more (the next request of a client that
-    // has just read its answer). An idle loop never spins.
-    const auto HasWoken = [this] { return bWakePending.load(std::memory_order_acquire) || bQuitRequested.load(); };
-    if (bWasBusy && SpinWait::Until(HasWoken, BusySpin))
-    {
-        bWakePending.store(false);
-        bBusy = true;
-        return;
-    }
+    const double Remaining = HasPendingWork() ? 0.0 : FrameStartSeconds + FrameSeconds - FClock::Get().Seconds();
     std::unique_lock<std::mutex> Lock(WakeMutex);
-    bBusy = WakeSignal.wait_for(Lock, std::chrono::duration<double>(Remaining), HasWoken);
-    bWakePending.store(false);
+    if (Remaining > 0.0)
+    {
+        WakeSignal.wait_for(Lock, std::chrono::duration<double>(Remaining),
+                            [this] { return bWakePending || bQuitRequested.load(); });
+    }
+    bWakePending = false;
 }
 
 void FEngineLoop::Wake()
 {
     {
         std::lock_guard<std::mutex> Lock(WakeMutex);
-        bWakePending.store(true, std::memory_order_release);
+        bWakePending = true;
     }
     WakeSignal.notify_all();
 }

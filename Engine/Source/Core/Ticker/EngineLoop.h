@@ -87,9 +87,6 @@ private:
 
     std::mutex WakeMutex;
     std::condition_variable WakeSignal;
-    // Set under WakeMutex, read without it by a frame that stays awake for more work.
-    std::atomic<bool> bWakePending{false};
-    // The last wait ended because work came: the next one first stays awake a moment.
-    bool bBusy = false;
+    bool bWakePending = false;
     std::atomic<bool> bQuitRequested{false};
 };

@@ -274,34 +274,49 @@ void FHttpConnection::OnBody(error_code Error)
     }
     Request.Body = std::move(Parser->get().body());
     Enter(EState::Answering);
+    bAnswered = false;
+    // The answer is written on the thread that gives it (the game thread, mostly): the client need
+    // not wait for the I/O thread to wake. Only what follows the write runs on the I/O thread.
     const FHttpResultCallback OnComplete = FHttpPendingResponse::Create(
         [Gate = State.Gate, Weak = weak_from_this()](TUniquePtr<FHttpServerResponse> Answer) {
             auto Holder = std::make_shared<TUniquePtr<FHttpServerResponse>>(std::move(Answer));
-            Gate->Run([Weak, Holder] {
-                if (const std::shared_ptr<FHttpConnection> Self = Weak.lock())
-                {
-                    Self->Answer(std::move(*Holder));
-                }
+            Gate->RunThenPost([Weak, Holder]() -> TFunction<void()> {
+                const std::shared_ptr<FHttpConnection> Self = Weak.lock();
+                return Self ? Self->Answer(std::move(*Holder)) : nullptr;
             });
         });
     const FHttpRouteHandle Handling = Route;
     FHttpRouter::Dispatch(*Handling, Request, OnComplete);
 }
 
-void FHttpConnection::Answer(TUniquePtr<FHttpServerResponse> Given)
+TFunction<void()> FHttpConnection::Answer(TUniquePtr<FHttpServerResponse> Given)
 {
-    // A late answer after the listener answered 503 at its stop, or after the client left.
-    if (Current != EState::Answering)
+    std::lock_guard<std::mutex> Lock(AnswerMutex);
+    // A late answer after the listener answered 503 at its stop.
+    if (bAnswered)
     {
-        return;
+        return nullptr;
     }
-    const bool bKeepAlive = Given && !State.bStopping && Parser->get().keep_alive();
-    Write(std::move(Given), bKeepAlive ? EAfterWrite::KeepAlive : EAfterWrite::Close);
+    bAnswered = true;
+    const bool bKeepAlive = Given && Parser->get().keep_alive();
+    const EAfterWrite After = Compose(std::move(Given), bKeepAlive ? EAfterWrite::KeepAlive : EAfterWrite::Close);
+    const error_code Error = WriteNow();
+    return [Self = shared_from_this(), Error, After] {
+        if (Self->Current == EState::Answering)
+        {
+            Self->Finish(Error, After);
+        }
+    };
 }
 
 void FHttpConnection::Write(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite After)
 {
-    Enter(EState::Writing);
+    After = Compose(std::move(Answer), After);
+    Finish(WriteNow(), After);
+}
+
+FHttpConnection::EAfterWrite FHttpConnection::Compose(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite After)
+{
     Response.emplace();
     if (!Answer)
     {
@@ -331,9 +346,14 @@ void FHttpConnection::Write(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite 
         Response->content_length(Length);
     }
     Serializer.emplace(*Response);
-    // Most answers fit the socket's buffer: written at once, they cost neither a wait nor a round
-    // through the I/O loop. The rest, if any, is written as the client reads.
-    const error_code Error = WriteNow();
+    return After;
+}
+
+void FHttpConnection::Finish(error_code Error, EAfterWrite After)
+{
+    Enter(EState::Writing);
+    // Most answers fit the socket's buffer and were written at once; the rest, if any, is written as
+    // the client reads.
     if (Error != asio::error::would_block)
     {
         AfterWrite(Error, After);
@@ -410,7 +430,13 @@ void FHttpConnection::Shutdown()
 {
     if (Current == EState::Answering)
     {
-        Write(nullptr, EAfterWrite::Close);
+        bool bGiven;
+        {
+            std::lock_guard<std::mutex> Lock(AnswerMutex);
+            bGiven = std::exchange(bAnswered, true);
+        }
+        // An answer given on another thread is written already: what follows it is all that is left.
+        bGiven ? Close() : Write(nullptr, EAfterWrite::Close);
     }
     else if (Current != EState::Writing)
     {

@@ -15,6 +15,7 @@
 
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 struct FHttpListenerState;
@@ -59,11 +60,16 @@ private:
     void OnHead(boost::beast::error_code Error);
     void ReadBody();
     void OnBody(boost::beast::error_code Error);
-    void Answer(TUniquePtr<FHttpServerResponse> Given);
-    // A dropped (null) answer is 503 and ends the connection.
+    // Any thread, once per request: writes the answer (a dropped, null one is 503 and ends the
+    // connection) and returns what is left to do on the I/O thread, or nothing for a late answer.
+    TFunction<void()> Answer(TUniquePtr<FHttpServerResponse> Given);
+    // I/O thread.
     void Write(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite After);
+    EAfterWrite Compose(TUniquePtr<FHttpServerResponse> Answer, EAfterWrite After);
     // Writes what the socket takes without waiting: would_block when some is left.
     boost::beast::error_code WriteNow();
+    // I/O thread, after WriteNow: writes the rest, then reads the next request or closes.
+    void Finish(boost::beast::error_code Error, EAfterWrite After);
     void AfterWrite(boost::beast::error_code Error, EAfterWrite After);
     void RefuseAndClose(TUniquePtr<FHttpServerResponse> Refusal);
     void Linger(uint64 Drained);
@@ -86,4 +92,8 @@ private:
     std::chrono::steady_clock::time_point LingerUntil;
     std::chrono::steady_clock::time_point IdleSince;
     bool bHead = false;
+    // Whether the request in progress has its answer: the handler's thread and the I/O thread (503
+    // at a stop) may both try to give one; the first wins.
+    std::mutex AnswerMutex;
+    bool bAnswered = false;
 };
