@@ -103,8 +103,8 @@ namespace
     }
 
     // Runs the I/O context until it has no more work. While requests are with their handlers (the
-    // game thread, mostly), an answer usually comes within microseconds: the thread stays awake that
-    // long instead of sleeping and being woken for it.
+    // game thread, mostly), an answer usually comes within microseconds, and what follows its write
+    // is posted here: the thread stays awake that long instead of sleeping and being woken for it.
     void RunIo(FHttpListenerState& State)
     {
         const FHttpResponseGate& Gate = *State.Gate;
