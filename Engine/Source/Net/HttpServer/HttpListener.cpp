@@ -1,5 +1,6 @@
 #include "Net/HttpServer/HttpListener.h"
 
+#include "Core/Async/SpinWait.h"
 #include "Core/Logging/LogMacros.h"
 #include "Net/HttpServer/HttpConnection.h"
 #include "Net/HttpServer/HttpListenerState.h"
@@ -22,6 +23,8 @@ namespace
 {
     // Accept fails while the process is out of descriptors; trying again at once would spin.
     constexpr auto AcceptRetry = std::chrono::milliseconds(50);
+    // About the time the game thread takes to pick up a queued request and answer it.
+    constexpr auto AnswerSpin = std::chrono::microseconds(300);
     constexpr std::string_view FullAnswer =
         "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
@@ -97,6 +100,21 @@ namespace
             }
             Admit(State, std::move(Batch[Index]));
         }
+    }
+
+    // Runs the I/O context until it has no more work. While requests are with their handlers (the
+    // game thread, mostly), an answer usually comes within microseconds, and what follows its write
+    // is posted here: the thread stays awake that long instead of sleeping and being woken for it.
+    void RunIo(FHttpListenerState& State)
+    {
+        const FHttpResponseGate& Gate = *State.Gate;
+        do
+        {
+            if (State.NumAnswering > 0)
+            {
+                SpinWait::Until([&Gate] { return Gate.HasQueuedWork(); }, AnswerSpin);
+            }
+        } while (State.Io.run_one() > 0);
     }
 
     void AcceptNext(FHttpListenerState& State)
@@ -191,7 +209,7 @@ void FHttpListener::Start()
     AcceptNext(*State);
     Thread = std::thread([Raw = State.get()] {
         Raw->Gate->SetIoThread(std::this_thread::get_id());
-        Raw->Io.run();
+        RunIo(*Raw);
     });
 }
 
@@ -206,6 +224,7 @@ void FHttpListener::Stop()
         Raw->bStopping = true;
         error_code Ignored;
         Raw->Acceptor.close(Ignored);
+        Raw->IdleSweep.cancel();
         // Closing removes a connection from its list.
         std::vector<std::shared_ptr<FHttpConnection>> Open(Raw->Busy.begin(), Raw->Busy.end());
         Open.insert(Open.end(), Raw->Waiting.begin(), Raw->Waiting.end());

@@ -6,6 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <array>
 #include <list>
@@ -26,9 +27,16 @@ struct FHttpListenerState
     std::list<std::shared_ptr<FHttpConnection>> Waiting;
     std::list<std::shared_ptr<FHttpConnection>> Busy;
     size_t MaxConnections = 0;
+    // Connections whose request is with its handler: while there are any, the I/O thread stays awake
+    // a moment for their answers before it sleeps.
+    int32 NumAnswering = 0;
     // Where every lingering connection drains the rest of a refused request; the bytes are thrown
     // away, and the reads all run on the one I/O thread, so one buffer serves them all.
     std::array<uint8, 16384> DrainBuffer;
+
+    // Closes the kept-alive connections that waited too long for a request.
+    boost::asio::steady_timer IdleSweep{Io};
+    bool bSweepArmed = false;
 
     size_t NumConnections() const { return Waiting.size() + Busy.size(); }
     bool bStopping = false;
