@@ -52,6 +52,4 @@ namespace KIVEditor
     bool IsLevelOrExternalActorPath(std::string_view RelativePath);
     // The first asset of the package that loads, or null.
     UObject* LoadPackageAsset(const FString& PackageName);
-    // Whether two files hold the same bytes; files above 256 MiB are never read and count as different.
-    bool FilesHaveSameBytes(const FString& A, const FString& B);
 }

@@ -121,11 +121,6 @@ namespace KIVEditor
                Str::Contains(RelativePath, "__ExternalObjects__");
     }
 
-    bool FilesHaveSameBytes(const FString& A, const FString& B)
-    {
-        return SameBytes(A, IFileManager::Get().FileSize(A), B);
-    }
-
     TArray<FKIVCheckpointChange> CollectCheckpointChanges(const TArray<FString>& RunDirs)
     {
         FTouchedFiles Touched;
