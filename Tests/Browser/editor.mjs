@@ -69,6 +69,34 @@ export async function waitForText(page, text, timeout = 20000) {
     text, { timeout });
 }
 
+// Repeats a step whose effect is safe to repeat until the page shows its result, a text or a check that
+// comes true: on a busy machine a click can land while the page is still settling and be lost, or leave
+// a text box without focus.
+export async function untilShown(page, step, shown) {
+  for (let attempt = 1; ; attempt++) {
+    await step();
+    try {
+      if (typeof shown === 'function') {
+        await waitForCheck(shown, 8000);
+      } else {
+        await waitForText(page, shown, 8000);
+      }
+      return;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
+// Polls an asynchronous check until it holds.
+export async function waitForCheck(check, timeout, what = 'a check') {
+  const end = Date.now() + timeout;
+  while (!await check()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise(done => setTimeout(done, 200));
+  }
+}
+
 // Opens the Kivlane panel through the editor's console.
 export async function openKivlanePanel(page) {
   const command = 'KIV.OpenWorkSpace';

@@ -5,6 +5,7 @@
 #include "Bridge/KIVSettings.h"
 #include "Core/Automation/AutomationLatentCommand.h"
 #include "Core/Automation/AutomationTest.h"
+#include "Core/Files/FileManager.h"
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Text/Str.h"
@@ -183,7 +184,16 @@ namespace
         Panels.Record->ImagePath = KIVPanelTests::WriteRedSquareImage();
         Test.TestEqual("PNG recognised by its bytes", KIVEditor::ImageMimeType(Panels.Record->ImagePath), FString("image/png"));
         Test.TestEqual("Not an image", KIVEditor::ImageMimeType(FPaths::ConvertRelativePathToFull(FPaths::GetProjectFilePath())), FString());
-        Test.AddInfo("Mention suggestions and image attachments of the composer are not available in this build of Kivlane.");
+        SKIVPanel& Panel = *Panels.First;
+        FString Error;
+        Test.TestTrue("The composer attaches a copy of it", Panel.AddImageAttachment(Panels.Record->ImagePath, Error) &&
+                                                                Panel.ImageAttachments.size() == 1 &&
+                                                                FPaths::FileExists(Panel.ImageAttachments[0]));
+        // The copy is this test's own; the request below carries the original.
+        for (const FString& Copy : Panel.ImageAttachments)
+        {
+            IFileManager::Get().Delete(Copy);
+        }
     }
 
     void SecondTab(FAutomationTestBase& Test, FScenarioPanels& Panels)
