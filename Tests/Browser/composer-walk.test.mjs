@@ -192,7 +192,7 @@ test('a user picks choices, mentions an asset, attaches two images, sends, and q
     assert.deepEqual(await menuRows(page, rows), rows, 'the mention menu\'s order');
     for (let press = 0; press < rows.length; press++) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('Enter');
-    await waitUntil(() => shown(page, /M_Hero/), 'the accepted mention', 30000);
+    await waitUntil(async () => await shown(page, mention) && !await shown(page, 'M_Ground'), 'the accepted mention', 30000);
     await page.keyboard.type('now.');
     await waitUntil(() => shown(page, /now\.$/), 'the rest of the request', 30000);
     await page.screenshot({ path: join(outputDir, 'composer-walk-request.png') });

@@ -100,6 +100,9 @@ export async function waitForCheck(check, timeout, what = 'a check') {
 // Opens the Kivlane panel through the editor's console.
 export async function openKivlanePanel(page) {
   const command = 'KIV.OpenWorkSpace';
+  // The window's first frame comes once the editor has loaded its modules, which takes a while on a busy
+  // machine.
+  await waitForText(page, 'Enter console command', 120000);
   for (let attempt = 1; ; attempt++) {
     await clickText(page, 'Enter console command');
     await page.keyboard.type(command);
