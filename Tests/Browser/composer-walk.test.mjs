@@ -5,10 +5,10 @@
 // starts when the first run ends.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, openKivlanePanel, centreOfText, waitForText, untilShown, waitForCheck } from './editor.mjs';
+import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, openKivlanePanel, centreOfText, waitForText, untilShown, waitForCheck, closeEditor } from './editor.mjs';
 
 const request = 'Make the hero material match the floor, see';
 const mention = '@M_Hero';
@@ -240,10 +240,6 @@ test('a user picks choices, mentions an asset, attaches two images, sends, and q
     await page?.screenshot({ path: join(outputDir, 'composer-walk-failed.png') }).catch(() => {});
     throw error;
   } finally {
-    await context?.close();
-    editor.kill('SIGINT');
-    const { code } = await exited;
-    rmSync(scratch, { recursive: true, force: true });
-    assert.equal(code, 0, 'the editor stops cleanly on Ctrl-C');
+    await closeEditor({ context, editor, exited, scratch });
   }
 });

@@ -2,6 +2,7 @@
 // Debian's Chromium, and finding the page elements that draw a text.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -36,6 +37,16 @@ export function startEditor(userData, projectFile = project, extraEnv = {}) {
   });
   const exited = new Promise(done => editor.on('exit', (code, signal) => done({ code, signal })));
   return { editor, address, exited };
+}
+
+// The end of every browser test: closes the browser, stops the editor with Ctrl-C, which it must survive
+// cleanly, and removes the test's folder.
+export async function closeEditor({ context, editor, exited, scratch }) {
+  await context?.close();
+  editor.kill('SIGINT');
+  const { code } = await exited;
+  rmSync(scratch, { recursive: true, force: true });
+  assert.equal(code, 0, 'the editor stops cleanly on Ctrl-C');
 }
 
 // A headless Chromium with the given profile folder, on its first page. Its configuration folder (crash
