@@ -3,11 +3,11 @@
 // window must be a non-blank PNG of the window's size.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, writeFileSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readPng } from './png.mjs';
-import { CHROMIUM, VIEWPORT, outputDir, startEditor, openBrowser, centreOfText, waitForText } from './editor.mjs';
+import { CHROMIUM, VIEWPORT, outputDir, startEditor, openBrowser, centreOfText, waitForText, closeEditor } from './editor.mjs';
 
 test('the editor window works in Chromium', { timeout: 180000 }, async () => {
   assert.ok(existsSync(CHROMIUM), `${CHROMIUM} is missing: run make deps`);
@@ -47,10 +47,6 @@ test('the editor window works in Chromium', { timeout: 180000 }, async () => {
     assert.deepEqual({ width: image.width, height: image.height }, size);
     assert.ok(image.colours >= 3, 'the editor screenshot is blank');
   } finally {
-    await context?.close();
-    editor.kill('SIGINT');
-    const { code } = await exited;
-    rmSync(scratch, { recursive: true, force: true });
-    assert.equal(code, 0, 'the editor stops cleanly on Ctrl-C');
+    await closeEditor({ context, editor, exited, scratch });
   }
 });

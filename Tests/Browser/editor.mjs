@@ -2,6 +2,7 @@
 // Debian's Chromium, and finding the page elements that draw a text.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -38,6 +39,16 @@ export function startEditor(userData, projectFile = project, extraEnv = {}) {
   return { editor, address, exited };
 }
 
+// The end of every browser test: closes the browser, stops the editor with Ctrl-C, which it must survive
+// cleanly, and removes the test's folder.
+export async function closeEditor({ context, editor, exited, scratch }) {
+  await context?.close();
+  editor.kill('SIGINT');
+  const { code } = await exited;
+  rmSync(scratch, { recursive: true, force: true });
+  assert.equal(code, 0, 'the editor stops cleanly on Ctrl-C');
+}
+
 // A headless Chromium with the given profile folder, on its first page. Its configuration folder (crash
 // reports) lives in the profile too, so the test leaves nothing in the user's home.
 export async function openBrowser(profileDir) {
@@ -69,9 +80,40 @@ export async function waitForText(page, text, timeout = 20000) {
     text, { timeout });
 }
 
+// Repeats a step whose effect is safe to repeat until the page shows its result, a text or a check that
+// comes true: on a busy machine a click can land while the page is still settling and be lost, or leave
+// a text box without focus.
+export async function untilShown(page, step, shown) {
+  for (let attempt = 1; ; attempt++) {
+    await step();
+    try {
+      if (typeof shown === 'function') {
+        await waitForCheck(shown, 8000);
+      } else {
+        await waitForText(page, shown, 8000);
+      }
+      return;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
+// Polls an asynchronous check until it holds.
+export async function waitForCheck(check, timeout, what = 'a check') {
+  const end = Date.now() + timeout;
+  while (!await check()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise(done => setTimeout(done, 200));
+  }
+}
+
 // Opens the Kivlane panel through the editor's console.
 export async function openKivlanePanel(page) {
   const command = 'KIV.OpenWorkSpace';
+  // The window's first frame comes once the editor has loaded its modules, which takes a while on a busy
+  // machine.
+  await waitForText(page, 'Enter console command', 120000);
   for (let attempt = 1; ; attempt++) {
     await clickText(page, 'Enter console command');
     await page.keyboard.type(command);

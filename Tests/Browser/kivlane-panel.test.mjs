@@ -3,11 +3,11 @@
 // differ.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, mkdirSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readPng } from './png.mjs';
-import { CHROMIUM, outputDir, startEditor, openBrowser, openKivlanePanel, openPanelSettings, clickText, waitForText } from './editor.mjs';
+import { CHROMIUM, outputDir, startEditor, openBrowser, openKivlanePanel, openPanelSettings, clickText, waitForText, closeEditor } from './editor.mjs';
 
 test('the Kivlane panel switches theme and language in Chromium', { timeout: 180000 }, async () => {
   assert.ok(existsSync(CHROMIUM), `${CHROMIUM} is missing: run make deps`);
@@ -43,10 +43,6 @@ test('the Kivlane panel switches theme and language in Chromium', { timeout: 180
     }
     assert.ok(!darkEnglish.equals(lightItalian), 'the switch changed nothing on the page');
   } finally {
-    await context?.close();
-    editor.kill('SIGINT');
-    const { code } = await exited;
-    rmSync(scratch, { recursive: true, force: true });
-    assert.equal(code, 0, 'the editor stops cleanly on Ctrl-C');
+    await closeEditor({ context, editor, exited, scratch });
   }
 });

@@ -4,11 +4,11 @@
 // showed it live.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, rmSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { cpSync, mkdtempSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { readPng } from './png.mjs';
-import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, openKivlanePanel, waitForText } from './editor.mjs';
+import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, openKivlanePanel, waitForText, closeEditor } from './editor.mjs';
 
 const conversationId = '0a1b2c3d00004000800000000000c0de';
 const runId = '0a1b2c3d-0000-4000-8000-00000000c0de';
@@ -62,10 +62,6 @@ test('a recorded run replays its timeline in the Kivlane panel in Chromium', { t
     const picture = await page.screenshot({ path: join(outputDir, 'kivlane-run-replay.png') });
     assert.ok(readPng(picture).colours >= 3, 'the replay picture is blank');
   } finally {
-    await context?.close();
-    editor.kill('SIGINT');
-    const { code } = await exited;
-    rmSync(scratch, { recursive: true, force: true });
-    assert.equal(code, 0, 'the editor stops cleanly on Ctrl-C');
+    await closeEditor({ context, editor, exited, scratch });
   }
 });

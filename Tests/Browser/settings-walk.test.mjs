@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { cpSync, mkdtempSync, rmSync, mkdirSync, readFileSync, readdirSync, statSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { CHROMIUM, sourceRoot, startEditor, openBrowser, openKivlanePanel, openPanelSettings, clickText, waitForText } from './editor.mjs';
+import { CHROMIUM, sourceRoot, startEditor, openBrowser, openKivlanePanel, openPanelSettings, clickText, waitForText, untilShown } from './editor.mjs';
 
 const goodToken = 'github_pat_walkthrough_0123456789abcdefGOOD';
 const badToken = 'github_pat_walkthrough_0123456789abcdefBAD0';
@@ -59,20 +59,6 @@ async function scrollToTop(page) {
 async function waitForMessage(page, text) {
   await scrollToTop(page);
   await waitForText(page, text);
-}
-
-// Repeats a step whose effect is safe to repeat until the page shows its result: on a busy machine a click
-// can land while the page is still settling from a roll and be lost, or leave a text box without focus.
-async function untilShown(page, step, shown) {
-  for (let attempt = 1; ; attempt++) {
-    await step();
-    try {
-      await waitForText(page, shown, 8000);
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
 }
 
 const clickUntilShown = (page, button, shown) => untilShown(page, () => clickText(page, button), shown);

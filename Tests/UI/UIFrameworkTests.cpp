@@ -10,6 +10,7 @@
 #include "UI/Text/RichTextMarkup.h"
 #include "UI/Widgets/SRichTextBlock.h"
 #include "UI/Widgets/STextBlock.h"
+#include "Support/ScopedEnvironment.h"
 
 TEST_F(FUITest, NomadTabSpawnsOnceThenComesToTheFront)
 {
@@ -130,6 +131,27 @@ TEST(UIDialogs, ScriptedAnswersThenTheSafeDefault)
     EXPECT_FALSE(FDesktopPlatformModule::Get()->OpenFileDialog(nullptr, "Pick", "/tmp", "", "", 0, Files))
         << "an unscripted dialog is cancelled";
     EXPECT_EQ(Desktop.Records.size(), 3u);
+}
+
+// An editor driven from its browser view picks the files its environment names; a scripted answer
+// still comes first, and a single-file dialog keeps one file.
+TEST(UIDialogs, OpenFileDialogPicksTheFilesTheEnvironmentNames)
+{
+    FScopedEnvironment Environment(DesktopPlatform::OpenFileDialogVariable, "/tmp/one.png\n/tmp/two.png\n");
+    IDesktopPlatform& Platform = *FDesktopPlatformModule::Get();
+    TArray<FString> Files;
+    ASSERT_TRUE(Platform.OpenFileDialog(nullptr, "Pick", "", "", "", EFileDialogFlags::Multiple, Files));
+    EXPECT_EQ(Files, (TArray<FString>{"/tmp/one.png", "/tmp/two.png"}));
+    ASSERT_TRUE(Platform.OpenFileDialog(nullptr, "Pick", "", "", "", EFileDialogFlags::None, Files));
+    EXPECT_EQ(Files, TArray<FString>{"/tmp/one.png"});
+
+    StandIn::Hooks::Get<FDesktopPlatformHooks>().ScriptedAnswers = {{false, {}}};
+    EXPECT_FALSE(Platform.OpenFileDialog(nullptr, "Pick", "", "", "", EFileDialogFlags::Multiple, Files)) << "scripted: cancelled";
+    FString Folder;
+    EXPECT_FALSE(Platform.OpenDirectoryDialog(nullptr, "Pick", "", Folder)) << "only open-file dialogs read the environment";
+
+    Environment.Set(DesktopPlatform::OpenFileDialogVariable, "");
+    EXPECT_FALSE(Platform.OpenFileDialog(nullptr, "Pick", "", "", "", EFileDialogFlags::Multiple, Files)) << "nothing named: cancelled";
 }
 
 TEST(UIRichText, MarkupRunsEntitiesAndLiteralTags)

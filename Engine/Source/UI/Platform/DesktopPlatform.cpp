@@ -1,16 +1,28 @@
 #include "UI/Platform/DesktopPlatform.h"
 
 #include "Core/Hooks/Hooks.h"
+#include "Core/Platform/PlatformMisc.h"
+#include "Core/Text/Str.h"
 
 namespace
 {
+    // What a person at the dialog picks when no test scripted it: the files the environment names, or
+    // nothing (the dialog is cancelled).
+    FDesktopDialogAnswer OpenFileAnswerFromEnvironment()
+    {
+        FDesktopDialogAnswer Answer;
+        Answer.Paths = Str::ParseIntoArrayLines(FPlatformMisc::GetEnvironmentVariable(DesktopPlatform::OpenFileDialogVariable));
+        Answer.bAccepted = !Answer.Paths.empty();
+        return Answer;
+    }
+
     class FScriptedDesktopPlatform : public IDesktopPlatform
     {
     public:
         bool OpenFileDialog(const void*, const FString& DialogTitle, const FString& DefaultPath, const FString&,
                             const FString&, uint32 Flags, TArray<FString>& OutFilenames) override
         {
-            const FDesktopDialogAnswer Answer = Next("OpenFile", DialogTitle, DefaultPath);
+            const FDesktopDialogAnswer Answer = Next("OpenFile", DialogTitle, DefaultPath, OpenFileAnswerFromEnvironment);
             OutFilenames = Answer.Paths;
             if (!(Flags & EFileDialogFlags::Multiple) && OutFilenames.size() > 1)
             {
@@ -40,13 +52,16 @@ namespace
         }
 
     private:
-        static FDesktopDialogAnswer Next(const char* Kind, const FString& Title, const FString& DefaultPath)
+        static FDesktopDialogAnswer Cancelled() { return FDesktopDialogAnswer(); }
+
+        static FDesktopDialogAnswer Next(const char* Kind, const FString& Title, const FString& DefaultPath,
+                                         FDesktopDialogAnswer (*Unscripted)() = &Cancelled)
         {
             FDesktopPlatformHooks& Hooks = StandIn::Hooks::Get<FDesktopPlatformHooks>();
             Hooks.Records.push_back({Kind, Title, DefaultPath});
             if (Hooks.ScriptedAnswers.empty())
             {
-                return FDesktopDialogAnswer();
+                return Unscripted();
             }
             FDesktopDialogAnswer Answer = Hooks.ScriptedAnswers.front();
             Hooks.ScriptedAnswers.erase(Hooks.ScriptedAnswers.begin());

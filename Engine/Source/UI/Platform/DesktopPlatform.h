@@ -1,6 +1,7 @@
 #pragma once
 // File and folder dialogs. Nobody can pick a file here: answers come from a scripted queue (tests),
-// and an unscripted dialog is cancelled. Every dialog opened is recorded.
+// and an unscripted dialog is cancelled. An editor driven from its browser view picks, in an open-file
+// dialog, the files its environment names (OpenFileDialogVariable). Every dialog opened is recorded.
 #include "Core/CoreTypes.h"
 
 namespace EFileDialogFlags
@@ -10,6 +11,12 @@ namespace EFileDialogFlags
         None = 0x00,
         Multiple = 0x01,
     };
+}
+
+namespace DesktopPlatform
+{
+    // The files an unscripted open-file dialog picks, one full path per line; unset, it is cancelled.
+    inline constexpr const char* OpenFileDialogVariable = "STANDIN_OPEN_FILE_DIALOG";
 }
 
 struct FDesktopDialogAnswer
