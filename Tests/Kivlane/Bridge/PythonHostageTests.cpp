@@ -9,8 +9,12 @@
 #include "Tools/KIVPythonTools.h"
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -98,15 +102,26 @@ TEST_F(KivlaneBridgePythonHostage, ScriptsPastTheTimeLimitAreStopped)
 TEST_F(KivlaneBridgePythonHostage, AQuitRequestEndsARunningScript)
 {
     Limit->Set("600");
-    std::thread Quit([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The quit comes once the script is really running: a quit asked for before a command starts leaves
+    // that command alone (shut-down work), and a loaded machine can take seconds to get there.
+    const std::filesystem::path Running =
+        std::filesystem::temp_directory_path() / ("kiv-hostage-running-" + std::to_string(::getpid()));
+    std::filesystem::remove(Running);
+    std::thread Quit([&Running] {
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!std::filesystem::exists(Running) && std::chrono::steady_clock::now() < Deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         FEngineLoop::Get().RequestQuitFromSignalHandler();
     });
     double Seconds = 0.0;
-    const TSharedPtr<FJsonObject> Answer = Run("while True:\n    pass", Seconds);
+    const TSharedPtr<FJsonObject> Answer =
+        Run("open(r'" + Running.string() + "', 'w').close()\nwhile True:\n    pass", Seconds);
     Quit.join();
+    std::filesystem::remove(Running);
     ASSERT_TRUE(Answer);
-    EXPECT_LT(Seconds, 30.0);
+    EXPECT_LT(Seconds, 60.0);
     EXPECT_FALSE(Answer->GetBoolField("success"));
     EXPECT_NE(Answer->GetStringField("output").find("KeyboardInterrupt"), FString::npos);
 }
