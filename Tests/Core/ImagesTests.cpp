@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 namespace
 {
@@ -305,6 +306,71 @@ TEST(CoreImages, AResizingDecodeRefusesWhatTheWholeDecodeRefuses)
     int32 Height = 0;
     ASSERT_TRUE(FImageUtils::DecompressImageResized(Translucent, [](int32 W, int32 H) { return FIntPoint(W, H); }, false, true, Pixels, Width, Height));
     EXPECT_EQ(Pixels, DecodeThenResize(Translucent, {6, 4}, false, false));
+}
+
+namespace
+{
+    void PutBigEndian(TArray<uint8>& Bytes, size_t At, uint32 Value, int32 Count)
+    {
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            Bytes[At + Index] = uint8(Value >> (8 * (Count - 1 - Index)));
+        }
+    }
+
+    // The PNG with its header (and the header's CRC, so libpng reads it) claiming another size.
+    TArray<uint8> PngClaiming(TArray<uint8> Png, uint32 Width, uint32 Height)
+    {
+        constexpr size_t HeaderType = 12; // after the signature and the chunk length
+        PutBigEndian(Png, HeaderType + 4, Width, 4);
+        PutBigEndian(Png, HeaderType + 8, Height, 4);
+        PutBigEndian(Png, HeaderType + 4 + 13, uint32(crc32(0, Png.data() + HeaderType, 4 + 13)), 4);
+        return Png;
+    }
+
+    // The JPEG with its frame header claiming another size.
+    TArray<uint8> JpegClaiming(TArray<uint8> Jpeg, uint16 Width, uint16 Height)
+    {
+        for (size_t At = 2; At + 9 < Jpeg.size(); ++At)
+        {
+            if (Jpeg[At] == 0xFF && Jpeg[At + 1] == 0xC0)
+            {
+                PutBigEndian(Jpeg, At + 5, Height, 2);
+                PutBigEndian(Jpeg, At + 7, Width, 2);
+                break;
+            }
+        }
+        return Jpeg;
+    }
+}
+
+TEST(CoreImages, APictureClaimingAHugeSizeIsRefusedWithoutItsPixels)
+{
+    const TArray<uint8> Png = EncodePng({"RGB", 8, 8, PNG_COLOR_TYPE_RGB, 8});
+    const TArray<uint8> Jpeg = EncodeJpeg(8, 8, 200, 10, 10);
+    const struct
+    {
+        const char* Name;
+        TArray<uint8> File;
+    } Cases[] = {
+        {"PNG of a million pixels a side", PngClaiming(Png, 1000000, 1000000)},
+        {"PNG one pixel wider than the largest side", PngClaiming(Png, FImageUtils::MaxDecodedSide + 1, 8)},
+        {"JPEG of 65,500 pixels a side", JpegClaiming(Jpeg, 65500, 65500)},
+    };
+    for (const auto& Case : Cases)
+    {
+        TArray<FColor> Pixels;
+        int32 Width = 0;
+        int32 Height = 0;
+        EXPECT_FALSE(FImageUtils::DecompressImage(Case.File, Pixels, Width, Height)) << Case.Name;
+        EXPECT_TRUE(Pixels.empty()) << Case.Name;
+    }
+    // The claim is read, not guessed: the files as they were still decode.
+    TArray<FColor> Pixels;
+    int32 Width = 0;
+    int32 Height = 0;
+    EXPECT_TRUE(FImageUtils::DecompressImage(PngClaiming(Png, 8, 8), Pixels, Width, Height));
+    EXPECT_TRUE(FImageUtils::DecompressImage(JpegClaiming(Jpeg, 8, 8), Pixels, Width, Height));
 }
 
 TEST(CoreImages, AJpegShrinksWhileDecodingToNearlyWhatTheWholeDecodeGives)

@@ -120,7 +120,12 @@ bool FImageUtils::DecompressImage(const TArray<uint8>& Compressed, TArray<FColor
     OutPixels.clear();
     OutWidth = 0;
     OutHeight = 0;
-    if (Compressed.empty())
+    // A damaged or crafted header can claim a million pixels a side: the pixels are never allocated
+    // for it, as that allocation alone would end the editor.
+    int32 Width = 0;
+    int32 Height = 0;
+    if (Compressed.empty() || !ReadImageSize(Compressed, Width, Height) || Width > MaxDecodedSide ||
+        Height > MaxDecodedSide)
     {
         return false;
     }

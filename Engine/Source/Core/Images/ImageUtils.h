@@ -13,8 +13,11 @@ public:
     // match the pixel count or the encoder fails; Dst is then empty.
     static bool PNGCompressImageArray(int32 Width, int32 Height, const TArray<FColor>& Src, TArray<uint8>& Dst);
 
+    // The largest side a picture may have to be decoded whole.
+    static constexpr int32 MaxDecodedSide = 16384;
+
     // A PNG, JPEG or WebP file image to BGRA 8-bit pixels. False (outputs emptied) for anything that is
-    // not a readable PNG, JPEG or still WebP.
+    // not a readable PNG, JPEG or still WebP, or whose header claims a side above MaxDecodedSide.
     static bool DecompressImage(const TArray<uint8>& Compressed, TArray<FColor>& OutPixels, int32& OutWidth,
                                 int32& OutHeight);
 
