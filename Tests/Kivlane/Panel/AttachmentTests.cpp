@@ -174,6 +174,15 @@ TEST_F(FKIVAttachmentTest, ViewportCaptureIsAnOpaquePngOfTheViewport)
     const FIntPoint Size = GEditor->GetActiveViewport()->GetSizeXY();
     EXPECT_EQ(FIntPoint(Width, Height), Size);
     EXPECT_TRUE(std::all_of(Pixels.begin(), Pixels.end(), [](const FColor& P) { return P.A == 255; }));
+
+    // Captures within one second (the test's clock stands still) keep their own files: the first may
+    // belong to a request already sent.
+    ASSERT_TRUE(Panel->CaptureViewport());
+    ASSERT_TRUE(Panel->CaptureViewport());
+    ASSERT_EQ(Panel->ImageAttachments.size(), 3u);
+    const FString Stem = Capture.substr(0, Capture.size() - std::strlen(".png"));
+    EXPECT_EQ(Panel->ImageAttachments[1], Stem + "-2.png");
+    EXPECT_EQ(Panel->ImageAttachments[2], Stem + "-3.png");
     StandIn::Editor::StopEditor();
 }
 

@@ -9,6 +9,24 @@
 #include "Panel/KIVImageAttachments.h"
 #include "Panel/SKIVPanel.h"
 
+#include <string>
+
+namespace
+{
+    // The capture's file, named by the second it was taken. A second capture within that second gets
+    // "-2" and so on: the first file may already belong to a sent request, whose picture must not change.
+    FString FreeCapturePath(const FString& Dir)
+    {
+        const FString Stem = FPaths::Combine(Dir, "viewport-" + FDateTime::Now().ToString("%Y%m%d-%H%M%S"));
+        FString Path = Stem + ".png";
+        for (int32 Suffix = 2; FPaths::FileExists(Path); ++Suffix)
+        {
+            Path = Stem + "-" + std::to_string(Suffix) + ".png";
+        }
+        return Path;
+    }
+}
+
 bool SKIVPanel::CaptureViewport()
 {
     FViewport* Viewport = GEditor ? GEditor->GetActiveViewport() : nullptr;
@@ -30,7 +48,7 @@ bool SKIVPanel::CaptureViewport()
     }
     const FIntPoint Size = Viewport->GetSizeXY();
     TArray<uint8> Png;
-    const FString Path = FPaths::Combine(AttachmentsDir(), "viewport-" + FDateTime::Now().ToString("%Y%m%d-%H%M%S") + ".png");
+    const FString Path = FreeCapturePath(AttachmentsDir());
     if (!FImageUtils::PNGCompressImageArray(Size.X, Size.Y, Pixels, Png) || !FFileHelper::SaveArrayToFile(Png, Path))
     {
         AppendNotice(KIVEditor::UiText("Could not save the capture.", "Impossibile salvare la cattura."));
