@@ -19,6 +19,8 @@
 #include "Objects/UObject/Package.h"
 #include "UI/Application/SlateApplication.h"
 
+#include <filesystem>
+
 namespace
 {
     class FKivChangePictures : public FContextTest
@@ -232,5 +234,5 @@ TEST_F(FKivChangePictures, TheFirstThreeChangedWidgetBlueprintsCarryPreviewsAndC
         EXPECT_TRUE(!Previews || Previews->empty()) << Name;
         EXPECT_TRUE(!Checks || Checks->empty()) << Name;
     }
-    EXPECT_TRUE(ListFolder(Pictures).empty());
+    EXPECT_FALSE(std::filesystem::exists(Pictures)) << "no picture, no folder";
 }
