@@ -20,6 +20,7 @@
 #include "Domains/UMG/Components/CanvasPanelSlot.h"
 #include "Domains/UMG/Components/TextBlock.h"
 #include "Domains/UMG/Editor/WidgetBlueprint.h"
+#include "Editor/Engine/EditorEngine.h"
 #include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Objects/UObject/Casts.h"
 #include "Objects/UObject/ObjectGlobals.h"
@@ -150,6 +151,12 @@ namespace
         return KIVEditor::BuildChangeReport({Before}, {}, FPaths::Combine(KIVPanelTests::CapturesDir(), ReportFolderName), 4);
     }
 
+    // Widgets are drawn in the editor's world; a run without the editor engine draws none.
+    bool CanPreviewWidgets()
+    {
+        return GEditor && GEditor->GetEditorWorldContext().World();
+    }
+
     void ReportChecks(FAutomationTestBase& Test, const FJsonObject& Report, const UWidgetBlueprint& Broken)
     {
         const FJsonArray* Assets = nullptr;
@@ -160,6 +167,10 @@ namespace
         Test.TestTrue("The report lists the widget the run created",
                       First && First->GetStringField("asset") == Broken.GetOutermost()->GetName() &&
                           First->TryGetBoolField("new", bNew) && bNew);
+        if (!CanPreviewWidgets())
+        {
+            return;
+        }
         const FJsonArray* Previews = nullptr;
         const FJsonArray* Checks = nullptr;
         Test.TestEqual("Two previews: 1920x1080 and 1280x720",
@@ -233,7 +244,16 @@ bool FKIVPanelWidgetCheckTest::RunTest(const FString&)
     {
         return false;
     }
-    PreviewChecks(*this, Broken, Good);
+    if (CanPreviewWidgets())
+    {
+        PreviewChecks(*this, Broken, Good);
+    }
+    else
+    {
+        MarkSkipped("Widget previews and their layout checks are not available in this run: there is no editor world to "
+                    "draw the widgets in, so they are not drawn at 1920x1080 or 1280x720 and the change report carries no "
+                    "previews.");
+    }
 
     if (const TSharedPtr<FJsonObject> Report = BuildRunReport(*Broken); TestNotNull("Report", Report))
     {
