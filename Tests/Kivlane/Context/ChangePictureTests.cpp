@@ -1,4 +1,4 @@
-// Pictures of changed graphs: framing, when the editor draws at all, where the files go and what they
+// Pictures of changed graphs and widgets: framing, when the editor draws at all, where the files go and what they
 // are named, and how many a change report draws.
 #include "ContextTestSupport.h"
 
@@ -9,6 +9,8 @@
 #include "Core/Images/ImageUtils.h"
 #include "Core/Misc/GlobalFlags.h"
 #include "Core/Misc/Guid.h"
+#include "Domains/UMG/Blueprint/UserWidget.h"
+#include "Domains/UMG/Editor/WidgetBlueprint.h"
 #include "Editor/World/Actor.h"
 #include "Graph/Blueprint/Blueprint.h"
 #include "Graph/EdGraph/EdGraph.h"
@@ -16,6 +18,8 @@
 #include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Objects/UObject/Package.h"
 #include "UI/Application/SlateApplication.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -191,4 +195,44 @@ TEST_F(FKivChangePictures, AReportDrawsTheFirstFourChangedGraphsInFirstChangeOrd
         }
     }
     EXPECT_EQ(ListFolder(Pictures).size(), 4u);
+}
+
+// In an editor started with -nullrhi nothing is drawn: the first three changed Widget Blueprints still
+// say so with empty previews and checks, and the fourth carries neither.
+TEST_F(FKivChangePictures, TheFirstThreeChangedWidgetBlueprintsCarryPreviewsAndChecks)
+{
+    FGlobalFlagHooks& Flags = StandIn::Hooks::Get<FGlobalFlagHooks>();
+    Flags.NullRhi = true;
+    const FString Tag = FGuid::NewGuid().ToString().substr(0, 6);
+    TArray<FKIVAssetSnapshot> Snapshots;
+    for (const char Letter : {'D', 'C', 'B', 'A'})
+    {
+        const FString Name = FString(1, Letter) + "_Wid" + Tag;
+        const FString Package = "/Game/Pictures/" + Name;
+        ASSERT_TRUE(Cast<UWidgetBlueprint>(FKismetEditorUtilities::CreateBlueprint(
+            UUserWidget::StaticClass(), CreatePackage(Package), FName(Name), BPTYPE_Normal, UWidgetBlueprint::StaticClass())));
+        FKIVAssetSnapshot Created;
+        Created.Package = Package;
+        Created.bNew = true;
+        Snapshots.push_back(Created);
+    }
+    const FString Pictures = Root + "/run/changes";
+    const TSharedPtr<FJsonObject> Report = KIVEditor::BuildChangeReport(Snapshots, {}, Pictures, 4);
+    Flags.NullRhi = std::nullopt;
+    ASSERT_TRUE(Report);
+    const FJsonArray& Assets = Report->GetArrayField("assets");
+    ASSERT_EQ(Assets.size(), 4u);
+    for (const TSharedPtr<FJsonValue>& Value : Assets)
+    {
+        const TSharedPtr<FJsonObject> Asset = Value->AsObject();
+        const FString Name = Asset->GetStringField("name");
+        const FJsonArray* Previews = nullptr;
+        const FJsonArray* Checks = nullptr;
+        const bool bPreviewed = Name[0] != 'A';
+        EXPECT_EQ(Asset->TryGetArrayField("previews", Previews), bPreviewed) << Name;
+        EXPECT_EQ(Asset->TryGetArrayField("checks", Checks), bPreviewed) << Name;
+        EXPECT_TRUE(!Previews || Previews->empty()) << Name;
+        EXPECT_TRUE(!Checks || Checks->empty()) << Name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Pictures)) << "no picture, no folder";
 }

@@ -30,11 +30,11 @@ TUniquePtr<FWidgetRenderTarget> FWidgetRenderer::CreateTargetFor(const FVector2D
 }
 
 void FWidgetRenderer::DrawWidget(FWidgetRenderTarget& Target, const TSharedRef<SWidget>& Widget, const FVector2D& DrawSize,
-                                 float DeltaTime)
+                                 float DeltaTime, float Scale)
 {
     const double Now = FClock::Get().Seconds();
     FSlateApplication::TickWidgetTree(Widget, Now, DeltaTime);
-    const FGeometry Root = FGeometry::MakeRoot(DrawSize);
+    const FGeometry Root = FGeometry::MakeRoot(DrawSize / double(Scale), Scale);
     FSlateLayout::LayoutWidget(Widget, Root);
 
     FSlateWindowElementList Elements;

@@ -25,8 +25,9 @@ public:
     // A target of the draw size rounded to whole pixels; null when that size is empty.
     static TUniquePtr<FWidgetRenderTarget> CreateTargetFor(const FVector2D& DrawSize);
 
-    // Advances the widget's timers and ticks by DeltaTime, lays it out at DrawSize from the origin and
-    // draws it into the target, which is cleared to opaque black first.
+    // Advances the widget's timers and ticks by DeltaTime, lays it out at DrawSize (pixels) from the
+    // origin, its units scaled by Scale (DrawSize / Scale of them fill the target), and draws it into the
+    // target, which is cleared to opaque black first.
     static void DrawWidget(FWidgetRenderTarget& Target, const TSharedRef<SWidget>& Widget, const FVector2D& DrawSize,
-                           float DeltaTime);
+                           float DeltaTime, float Scale = 1.f);
 };

@@ -13,4 +13,6 @@ public:
 
 protected:
     UClass* GetSlotClass() const override;
+    // A canvas of the UI toolkit with each child at its slot's position and size.
+    TSharedRef<SWidget> RebuildWidget() override;
 };

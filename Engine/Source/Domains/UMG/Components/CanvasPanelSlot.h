@@ -1,6 +1,6 @@
 #pragma once
 // UCanvasPanelSlot: a child's place on a canvas, its top-left corner in Slate units from the canvas's
-// top-left corner, and whether it takes the size its content asks for.
+// top-left corner, its size, and whether it takes the size its content asks for instead.
 #include "Core/Math/Vector2D.h"
 #include "Domains/UMG/Components/PanelSlot.h"
 
@@ -12,9 +12,13 @@ public:
     FVector2D GetPosition() const { return Position; }
     void SetAutoSize(bool bInAutoSize) { bAutoSize = bInAutoSize; }
     bool GetAutoSize() const { return bAutoSize; }
+    void SetSize(const FVector2D& InSize) { Size = InSize; }
+    FVector2D GetSize() const { return Size; }
 
     bool bAutoSize = false;
 
 private:
     FVector2D Position;
+    // The size a new slot gives its content, as the editor's designer does.
+    FVector2D Size{100.0, 30.0};
 };

@@ -1,5 +1,5 @@
 #pragma once
-// UTextBlock: a line of text in a font of the widget toolkit.
+// UTextBlock: a line of text in a font of the widget toolkit, drawn by a UI text block.
 #include "Core/Text/Text.h"
 #include "Domains/UMG/Components/Widget.h"
 #include "UI/Fonts/SlateFontInfo.h"
@@ -14,6 +14,9 @@ public:
     const FSlateFontInfo& GetFont() const { return Font; }
 
     FText Text;
+
+protected:
+    TSharedRef<SWidget> RebuildWidget() override;
 
 private:
     FSlateFontInfo Font{"Regular", 24.f};

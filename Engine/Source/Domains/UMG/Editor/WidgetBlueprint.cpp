@@ -3,6 +3,7 @@
 #include "Domains/UMG/Blueprint/WidgetTree.h"
 #include "Objects/Reflection/ClassBuilder.h"
 #include "Objects/Reflection/ObjectProperty.h"
+#include "Objects/UObject/Casts.h"
 #include "Objects/UObject/ObjectGlobals.h"
 
 IMPLEMENT_UCLASS(UWidgetBlueprintGeneratedClass, "/Script/UMG", CLASS_None)
@@ -22,4 +23,10 @@ void UWidgetBlueprint::PostInitProperties()
 UClass* UWidgetBlueprint::GetBlueprintClass() const
 {
     return UWidgetBlueprintGeneratedClass::StaticClass();
+}
+
+UWidgetTree* UWidgetBlueprintGeneratedClass::GetWidgetTree() const
+{
+    const auto* Blueprint = Cast<UWidgetBlueprint>(ClassGeneratedBy);
+    return Blueprint ? Blueprint->WidgetTree : nullptr;
 }

@@ -8,6 +8,10 @@ class UWidgetTree;
 class UWidgetBlueprintGeneratedClass : public UBlueprintGeneratedClass
 {
     DECLARE_UCLASS(UWidgetBlueprintGeneratedClass, UBlueprintGeneratedClass)
+public:
+    // The tree the widgets of this class show: the one its Widget Blueprint designs; null when the class
+    // was not made by one.
+    UWidgetTree* GetWidgetTree() const;
 };
 
 class UWidgetBlueprint : public UBlueprint

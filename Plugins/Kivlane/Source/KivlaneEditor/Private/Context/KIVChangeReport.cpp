@@ -1,12 +1,15 @@
 #include "Context/KIVChangeReport.h"
 
+#include "Bridge/KIVSettings.h"
 #include "Context/KIVAssetSnapshot.h"
 #include "Context/KIVGraphPicture.h"
+#include "Context/KIVWidgetPreview.h"
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Misc/Guid.h"
 #include "Core/Text/Str.h"
 #include "Core/Text/Utf8.h"
+#include "Domains/UMG/Editor/WidgetBlueprint.h"
 #include "Graph/Blueprint/Blueprint.h"
 #include "Graph/EdGraph/EdGraph.h"
 #include "Objects/Packages/PackageName.h"
@@ -91,6 +94,63 @@ namespace
             }
         }
     };
+
+    struct FPreviewSize
+    {
+        int32 Width;
+        int32 Height;
+    };
+    const FPreviewSize PreviewSizes[] = {{1920, 1080}, {1280, 720}};
+    constexpr int32 MaxPreviewedWidgets = 3;
+
+    FString LayoutOkLine()
+    {
+        return KIVEditor::IsItalianUi()
+                   ? "\xE2\x9C\x93 Layout corretto a 1920x1080 e 1280x720: niente fuori schermo, tagliato o illeggibile"
+                   : "\xE2\x9C\x93 Layout OK at 1920x1080 and 1280x720: nothing off screen, cut or unreadable";
+    }
+
+    // Previews of the first few changed Widget Blueprints at both screen sizes, with their layout checks.
+    struct FWidgetPreviews
+    {
+        FString Folder;
+        int32 Count = 0;
+
+        void AddTo(const TSharedPtr<FJsonObject>& Asset, UBlueprint& Blueprint, TCaseInsensitiveSet& UsedNames)
+        {
+            if (!Blueprint.IsA<UWidgetBlueprint>() || Count >= MaxPreviewedWidgets)
+            {
+                return;
+            }
+            ++Count;
+            FJsonArray Previews;
+            TArray<FString> Problems;
+            for (const FPreviewSize& Size : PreviewSizes)
+            {
+                const FString Label = Str::Printf("%dx%d", Size.Width, Size.Height);
+                const FString Path =
+                    FPaths::Combine(Folder, KIVEditor::ChangePictureName(Asset->GetStringField("name"), Label, UsedNames));
+                if (KIVEditor::RenderWidgetPreview(&Blueprint, Size.Width, Size.Height, Path, Problems))
+                {
+                    TSharedPtr<FJsonObject> Preview = MakeShared<FJsonObject>();
+                    Preview->SetStringField("size", Label);
+                    Preview->SetStringField("image", Path);
+                    Previews.push_back(MakeShared<FJsonValueObject>(Preview));
+                }
+            }
+            if (!Previews.empty() && Problems.empty())
+            {
+                Problems.push_back(LayoutOkLine());
+            }
+            FJsonArray Checks;
+            for (const FString& Problem : Problems)
+            {
+                Checks.push_back(MakeShared<FJsonValueString>(Problem));
+            }
+            Asset->SetArrayField("previews", std::move(Previews));
+            Asset->SetArrayField("checks", std::move(Checks));
+        }
+    };
 }
 
 namespace KIVEditor
@@ -114,6 +174,8 @@ namespace KIVEditor
         FGraphPictures Pictures;
         Pictures.Folder = PicturesFolder;
         Pictures.Max = MaxGraphPictures;
+        FWidgetPreviews Previews;
+        Previews.Folder = PicturesFolder;
         TArray<TSharedPtr<FJsonObject>> Assets;
         for (const FKIVAssetSnapshot& Before : Snapshots)
         {
@@ -122,6 +184,7 @@ namespace KIVEditor
                     Blueprint ? DiffAssetSnapshots(Before, SnapshotAsset(Blueprint, false)) : nullptr)
             {
                 Pictures.AddTo(Asset, *Blueprint);
+                Previews.AddTo(Asset, *Blueprint, Pictures.UsedNames);
                 Assets.push_back(Asset);
             }
         }

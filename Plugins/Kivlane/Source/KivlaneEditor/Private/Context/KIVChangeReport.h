@@ -1,7 +1,7 @@
 #pragma once
 // What an Agent or Debug run changed in the project's Blueprints, as one JSON object (changes.json):
-// per changed Blueprint its change lines and changed graphs (with a picture of the first few), then the
-// other packages the run touched.
+// per changed Blueprint its change lines and changed graphs (with a picture of the first few), widget
+// previews and layout checks, then the other packages the run touched.
 #include "Core/CoreTypes.h"
 #include "Core/Text/CaseInsensitive.h"
 
@@ -12,8 +12,8 @@ namespace KIVEditor
 {
     // Snapshots in first-change order, each compared with a fresh one of the loaded Blueprint; graph
     // pictures go to PicturesFolder, at most MaxGraphPictures of them, in that order. Null when no
-    // Blueprint changed and no other package did. Widget Blueprints are not drawn yet, so assets carry
-    // no widget previews or layout checks.
+    // Blueprint changed and no other package did. The first three changed Widget Blueprints get previews
+    // at 1920x1080 and 1280x720 in PicturesFolder and their layout checks (or the one all-clear line).
     TSharedPtr<FJsonObject> BuildChangeReport(const TArray<FKIVAssetSnapshot>& Snapshots,
                                               const TArray<FString>& OtherPackages, const FString& PicturesFolder,
                                               int32 MaxGraphPictures = 4);

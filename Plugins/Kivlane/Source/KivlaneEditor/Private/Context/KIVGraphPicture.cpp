@@ -1,15 +1,10 @@
 #include "Context/KIVGraphPicture.h"
 
-#include "Core/Files/FileHelper.h"
-#include "Core/Files/FileManager.h"
-#include "Core/Files/Paths.h"
-#include "Core/Misc/App.h"
-#include "Core/Misc/GlobalFlags.h"
+#include "Context/KIVPictureOutput.h"
 #include "Core/Misc/Guid.h"
 #include "Graph/EdGraph/EdGraph.h"
 #include "Graph/EdGraph/EdGraphNode.h"
 #include "Graph/GraphEditor/SGraphPanel.h"
-#include "UI/Application/SlateApplication.h"
 #include "UI/Rendering/WidgetRenderer.h"
 
 #include <algorithm>
@@ -30,20 +25,6 @@ namespace
     bool IsFocused(const TArray<FGuid>& Focus, const UEdGraphNode& Node)
     {
         return std::find(Focus.begin(), Focus.end(), Node.NodeGuid) != Focus.end();
-    }
-
-    // Pictures need the editor's UI and renderer: none with -nullrhi, in a commandlet or on a server.
-    bool CanDrawPictures()
-    {
-        return FSlateApplication::IsInitialized() && FApp::CanEverRender() && !IsRunningCommandlet() &&
-               !IsRunningDedicatedServer();
-    }
-
-    bool WritePng(const FWidgetRenderTarget& Target, const FString& PngPath)
-    {
-        TArray<uint8> Png;
-        return IFileManager::Get().MakeDirectory(FPaths::GetPath(PngPath), true) && Target.ExportToPNG(Png) &&
-               FFileHelper::SaveArrayToFileAtomic(Png, PngPath);
     }
 }
 
@@ -106,6 +87,6 @@ namespace KIVEditor
             Panel->RestoreViewSettings(View.ViewOffset, View.Zoom);
             FWidgetRenderer::DrawWidget(*Target, Panel, PictureSize, DrawFrameSeconds);
         }
-        return WritePng(*Target, PngPath);
+        return WritePicturePng(*Target, PngPath);
     }
 }

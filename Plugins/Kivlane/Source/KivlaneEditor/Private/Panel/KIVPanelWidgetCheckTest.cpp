@@ -5,6 +5,7 @@
 #include "Context/KIVAssetSnapshot.h"
 #include "Context/KIVChangeReport.h"
 #include "Context/KIVEditorContext.h"
+#include "Context/KIVWidgetPreview.h"
 #include "Core/Automation/AutomationLatentCommand.h"
 #include "Core/Automation/AutomationTest.h"
 #include "Core/Files/FileHelper.h"
@@ -12,12 +13,14 @@
 #include "Core/Files/Paths.h"
 #include "Core/Json/JsonObject.h"
 #include "Core/Json/JsonValue.h"
+#include "Core/Text/Str.h"
 #include "Domains/UMG/Blueprint/UserWidget.h"
 #include "Domains/UMG/Blueprint/WidgetTree.h"
 #include "Domains/UMG/Components/CanvasPanel.h"
 #include "Domains/UMG/Components/CanvasPanelSlot.h"
 #include "Domains/UMG/Components/TextBlock.h"
 #include "Domains/UMG/Editor/WidgetBlueprint.h"
+#include "Editor/Engine/EditorEngine.h"
 #include "Graph/Kismet/KismetEditorUtilities.h"
 #include "Objects/UObject/Casts.h"
 #include "Objects/UObject/ObjectGlobals.h"
@@ -33,6 +36,8 @@ namespace
     constexpr const char* WidgetFixtureFolder = "/Game/KIVWidgetCheck/";
     constexpr const char* BrokenName = "WBP_KIVCheckBroken";
     constexpr const char* GoodName = "WBP_KIVCheckGood";
+    constexpr const char* BrokenPreviewName = "widget-broken-1280.png";
+    constexpr const char* GoodPreviewName = "widget-good-1920.png";
     constexpr const char* ReportFolderName = "widget-changes";
     constexpr const char* FakeRepoName = "fake-repo";
     constexpr const char* FakeBranch = "feature/boss-ai";
@@ -117,6 +122,26 @@ namespace
         });
     }
 
+    // The faulty widget drawn on the smaller screen: its lost and its tiny text are named, its correct
+    // one is not. The correct widget drawn on the larger screen has no problem at all.
+    void PreviewChecks(FAutomationTestBase& Test, UWidgetBlueprint* Broken, UWidgetBlueprint* Good)
+    {
+        const FString Captures = KIVPanelTests::CapturesDir();
+        IFileManager::Get().MakeDirectory(Captures, true);
+        TArray<FString> Problems;
+        Test.TestTrue("The widget is drawn at 1280x720",
+                      KIVEditor::RenderWidgetPreview(Broken, 1280, 720, FPaths::Combine(Captures, BrokenPreviewName), Problems));
+        const FString P = Str::Join(Problems, "\n");
+        Test.TestTrue("The text far to the right is off screen: " + P, Str::Contains(P, "LostText: off screen"));
+        Test.TestTrue("The 3 pt text is too small to read: " + P, Str::Contains(P, "TinyText: text too small"));
+        Test.TestFalse("The correct text is not flagged: " + P, Str::Contains(P, "HealthText"));
+
+        TArray<FString> GoodProblems;
+        Test.TestTrue("The good widget is drawn",
+                      KIVEditor::RenderWidgetPreview(Good, 1920, 1080, FPaths::Combine(Captures, GoodPreviewName), GoodProblems));
+        Test.TestEqual("A correct widget has no problems", int32(GoodProblems.size()), 0);
+    }
+
     // The run created the faulty widget: its start-of-run snapshot is the new-asset mark alone.
     TSharedPtr<FJsonObject> BuildRunReport(const UWidgetBlueprint& Broken)
     {
@@ -124,6 +149,12 @@ namespace
         Before.Package = Broken.GetOutermost()->GetName();
         Before.bNew = true;
         return KIVEditor::BuildChangeReport({Before}, {}, FPaths::Combine(KIVPanelTests::CapturesDir(), ReportFolderName), 4);
+    }
+
+    // Widgets are drawn in the editor's world; a run without the editor engine draws none.
+    bool CanPreviewWidgets()
+    {
+        return GEditor && GEditor->GetEditorWorldContext().World();
     }
 
     void ReportChecks(FAutomationTestBase& Test, const FJsonObject& Report, const UWidgetBlueprint& Broken)
@@ -136,6 +167,15 @@ namespace
         Test.TestTrue("The report lists the widget the run created",
                       First && First->GetStringField("asset") == Broken.GetOutermost()->GetName() &&
                           First->TryGetBoolField("new", bNew) && bNew);
+        if (!CanPreviewWidgets())
+        {
+            return;
+        }
+        const FJsonArray* Previews = nullptr;
+        const FJsonArray* Checks = nullptr;
+        Test.TestEqual("Two previews: 1920x1080 and 1280x720",
+                       First && First->TryGetArrayField("previews", Previews) ? int32(Previews->size()) : 0, 2);
+        Test.TestTrue("The checks list the problems", First && First->TryGetArrayField("checks", Checks) && Checks->size() > 1);
     }
 
     FKIVEditorContext ArenaContext()
@@ -199,14 +239,21 @@ bool FKIVPanelWidgetCheckTest::RunTest(const FString&)
     {
         return false;
     }
-    if (!TestNotNull("Good widget", CreateFixture(GoodName, GoodTexts)))
+    UWidgetBlueprint* Good = CreateFixture(GoodName, GoodTexts);
+    if (!TestNotNull("Good widget", Good))
     {
         return false;
     }
-    // Replace with the previews of both fixtures and their problem checks, and the report's two previews
-    // and its checks, once widget previews are drawn.
-    MarkSkipped("Widget previews and their layout checks are not available in this build of Kivlane: the widgets are not "
-                "drawn at 1920x1080 or 1280x720, and the change report carries no previews or layout checks.");
+    if (CanPreviewWidgets())
+    {
+        PreviewChecks(*this, Broken, Good);
+    }
+    else
+    {
+        MarkSkipped("Widget previews and their layout checks are not available in this run: there is no editor world to "
+                    "draw the widgets in, so they are not drawn at 1920x1080 or 1280x720 and the change report carries no "
+                    "previews.");
+    }
 
     if (const TSharedPtr<FJsonObject> Report = BuildRunReport(*Broken); TestNotNull("Report", Report))
     {
