@@ -85,8 +85,10 @@ export async function waitForText(page, text, timeout = 20000) {
 // a text box without focus.
 export async function untilShown(page, step, shown) {
   for (let attempt = 1; ; attempt++) {
-    await step();
     try {
+      // A step that aims at what the page draws can miss it while the page redraws: that is a lost
+      // attempt too.
+      await step();
       if (typeof shown === 'function') {
         await waitForCheck(shown, 8000);
       } else {
