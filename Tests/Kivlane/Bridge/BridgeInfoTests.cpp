@@ -42,7 +42,9 @@ TEST_F(FKivlaneBridgeRecord, FreshProjectGetsATokenPortsAndAFile)
     EXPECT_TRUE(IsHex(Info.Token));
     EXPECT_TRUE(Info.bEpic);
     EXPECT_NE(Info.Port, Info.EpicPort);
-    if (bDefaultsFree)
+    // Editors of tests running beside this one can take a default port while it picks: the defaults are
+    // expected only when they were free before and after the pick.
+    if (bDefaultsFree && KIVEditor::IsLocalPortFree(8000) && KIVEditor::IsLocalPortFree(8001))
     {
         EXPECT_EQ(Info.EpicPort, 8000);
         EXPECT_EQ(Info.Port, 8001);
