@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, openKivlanePanel, centreOfText, waitForText, untilShown, waitForCheck, closeEditor } from './editor.mjs';
+import { CHROMIUM, outputDir, sourceRoot, startEditor, openBrowser, openKivlanePanel, centreOfText, waitForText, untilShown, waitForCheck, closeEditor, settled } from './editor.mjs';
 
 const request = 'Make the hero material match the floor, see';
 const mention = '@M_Hero';
@@ -44,20 +44,6 @@ function shown(page, wanted) {
 const waitUntil = (check, what, timeout = 30000) => waitForCheck(check, timeout, what);
 const holdsWithin = (check, timeout) => waitForCheck(check, timeout).then(() => true, () => false);
 const exactly = text => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`);
-
-// Waits until nothing on the page moves for a moment (at most 15 s): a click aimed at a layout that is
-// still being rebuilt, say for a new thumbnail, lands on something else.
-async function settled(page) {
-  const layout = () => page.evaluate(() => [...document.querySelectorAll('#win .t, #win img')]
-    .map(node => { const r = node.getBoundingClientRect(); return `${r.left},${r.top}`; }).join('|'));
-  let last = await layout();
-  for (let turn = 0; turn < 30; turn++) {
-    await page.waitForTimeout(500);
-    const now = await layout();
-    if (now === last) return;
-    last = now;
-  }
-}
 
 // Clicks the text where the page draws it now; false when it is not drawn.
 async function clickIfShown(page, wanted) {
@@ -123,9 +109,9 @@ async function attach(page, projectDir, option) {
 const hint = '@ for context or ask anything…';
 
 async function typeRequest(page, text) {
-  await settled(page);
-  const box = await centreOfText(page, hint);
   await untilShown(page, async () => {
+    await settled(page);
+    const box = await centreOfText(page, hint);
     await page.mouse.click(box.x, box.y);
     await page.keyboard.press('Control+A');
     await page.keyboard.type(text);

@@ -69,7 +69,24 @@ export async function centreOfText(page, text) {
   return { x: box.x + Math.min(box.width, 40) / 2, y: box.y + box.height / 2 };
 }
 
+// Waits until the page has delivered its input (the editor answers it once applied) and nothing on it has
+// moved for a moment (at most 15 s): a click aimed at a layout that is still being rebuilt, say after a
+// scroll or for a new thumbnail, lands on something else.
+export async function settled(page) {
+  const layout = () => page.evaluate(() => (pending.length > 0 || sending ? 'sending|' : '') +
+    [...document.querySelectorAll('#win .t, #win img')]
+      .map(node => { const r = node.getBoundingClientRect(); return `${r.left},${r.top}`; }).join('|'));
+  let last = await layout();
+  for (let turn = 0; turn < 36; turn++) {
+    await page.waitForTimeout(400);
+    const now = await layout();
+    if (now === last && !now.startsWith('sending|')) return;
+    last = now;
+  }
+}
+
 export async function clickText(page, text) {
+  await settled(page);
   const centre = await centreOfText(page, text);
   await page.mouse.click(centre.x, centre.y);
 }
@@ -136,7 +153,7 @@ export async function openKivlanePanel(page) {
 // title.
 export async function openPanelSettings(page) {
   await waitForText(page, 'New Chat');
-  await page.waitForTimeout(1000);
+  await settled(page);
   const title = await centreOfText(page, 'New Chat');
   const gear = await page.evaluate(y => {
     const icons = [...document.querySelectorAll('#win img, #win div')].map(node => node.getBoundingClientRect())

@@ -12,6 +12,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -62,7 +63,7 @@ protected:
 
     TSharedPtr<SWindow> Window;
     TSharedPtr<SButton> Button;
-    int32 Clicks = 0;
+    std::atomic<int32> Clicks = 0;
     std::filesystem::path Drops;
     FBrowserView View;
 };
@@ -139,13 +140,17 @@ TEST_F(FBrowserViewTest, FramesShowTheLaidOutWindowAndClicksReachItsWidgets)
     const nlohmann::json Input = {{"window", Window->GetId()},
                                   {"events", {{{"type", "down"}, {"x", Centre.X}, {"y", Centre.Y}, {"button", 0}},
                                               {{"type", "up"}, {"x", Centre.X}, {"y", Centre.Y}, {"button", 0}}}}};
-    httplib::Client Client("127.0.0.1", View.GetPort());
-    const auto Posted = Client.Post("/input", Authorised(), Input.dump(), "application/json");
+    // Input is applied on the game thread, and answered only then.
+    int32 ClicksWhenAnswered = -1;
+    const auto Posted = WhileTicking([&] {
+        httplib::Client Client("127.0.0.1", View.GetPort());
+        auto Result = Client.Post("/input", Authorised(), Input.dump(), "application/json");
+        ClicksWhenAnswered = Clicks;
+        return Result;
+    });
     ASSERT_TRUE(Posted);
     EXPECT_EQ(Posted->status, 204);
-    EXPECT_EQ(Clicks, 0) << "input waits for the game thread";
-    FEngineLoop::Get().Tick(1.f / 60.f);
-    EXPECT_EQ(Clicks, 1);
+    EXPECT_EQ(ClicksWhenAnswered, 1);
 }
 
 TEST_F(FBrowserViewTest, ScreenshotIsAPngOfTheWindowsSize)

@@ -164,8 +164,7 @@ void FBrowserView::BindRoutes(FHttpRouter& Router)
             OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::BadRequest));
             return true;
         }
-        QueueInput(std::move(Body));
-        OnComplete(FHttpServerResponse::Status(EHttpServerResponseCodes::NoContent));
+        QueueInput(std::move(Body), OnComplete);
         return true;
     }, MaxInputBytes);
     Bind("/drop", Post, [this](const FHttpServerRequest& Request, const FHttpResultCallback& OnComplete) {
@@ -251,11 +250,13 @@ void FBrowserView::Stop()
     FEngineLoop::Get().RemoveFrameStep(FrameStep);
     std::vector<FFrameWait> Waits;
     std::deque<FShotRequest> PendingShots;
+    std::deque<FInputRequest> PendingInput;
     {
         std::lock_guard Lock(Mutex);
         bStopping = true;
         Waits.swap(FrameWaits);
         PendingShots.swap(Shots);
+        PendingInput.swap(Input);
     }
     for (const FFrameWait& Wait : Waits)
     {
@@ -264,6 +265,13 @@ void FBrowserView::Stop()
     for (const FShotRequest& Shot : PendingShots)
     {
         Shot.Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::ServiceUnavail));
+    }
+    for (const FInputRequest& Request : PendingInput)
+    {
+        if (Request.Respond)
+        {
+            Request.Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::ServiceUnavail));
+        }
     }
     Listener->Stop();
     Listener.reset();
@@ -290,10 +298,20 @@ void FBrowserView::WaitForFrame(uint64 WindowId, uint64 Since, const FHttpResult
     Respond(FrameResponse(Json));
 }
 
-void FBrowserView::QueueInput(nlohmann::json Request)
+void FBrowserView::QueueInput(nlohmann::json Request, FHttpResultCallback Respond)
 {
-    std::lock_guard Lock(Mutex);
-    Input.push_back(std::move(Request));
+    {
+        std::lock_guard Lock(Mutex);
+        if (!bStopping)
+        {
+            Input.push_back({std::move(Request), std::move(Respond)});
+            return;
+        }
+    }
+    if (Respond)
+    {
+        Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::ServiceUnavail));
+    }
 }
 
 bool FBrowserView::ReadPicture(int32 Id, TArray<uint8>& OutBytes, FString& OutMimeType)
@@ -563,22 +581,26 @@ void FBrowserView::Tick()
     {
         return;
     }
-    std::deque<nlohmann::json> Pending;
+    std::deque<FInputRequest> Pending;
     std::deque<FShotRequest> PendingShots;
     {
         std::lock_guard Lock(Mutex);
         Pending.swap(Input);
         PendingShots.swap(Shots);
     }
-    for (const nlohmann::json& Request : Pending)
+    for (const FInputRequest& Request : Pending)
     {
         try
         {
-            ApplyInput(Request);
+            ApplyInput(Request.Body);
         }
         catch (const nlohmann::json::exception& Error)
         {
             UE_LOG(LogSlate, Verbose, "Browser view input ignored: %s", Error.what());
+        }
+        if (Request.Respond)
+        {
+            Request.Respond(FHttpServerResponse::Status(EHttpServerResponseCodes::NoContent));
         }
     }
     for (const FShotRequest& Shot : PendingShots)

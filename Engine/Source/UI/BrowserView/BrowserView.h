@@ -63,6 +63,13 @@ private:
         FString Body;
         FString Json;
     };
+    // Page input, answered once applied so that the page (and a test driving it) knows its clicks
+    // and keys have reached the widgets; drops carry no answer.
+    struct FInputRequest
+    {
+        nlohmann::json Body;
+        FHttpResultCallback Respond;
+    };
     struct FShotRequest
     {
         uint64 WindowId = 0;
@@ -85,7 +92,7 @@ private:
     // Answers with the window's frame once one newer than Since exists, or "no change" after the
     // poll time.
     void WaitForFrame(uint64 WindowId, uint64 Since, const FHttpResultCallback& Respond);
-    void QueueInput(nlohmann::json Request);
+    void QueueInput(nlohmann::json Request, FHttpResultCallback Respond = {});
     bool ReadPicture(int32 Id, TArray<uint8>& OutBytes, FString& OutMimeType);
     bool SaveDrop(const nlohmann::json& Request, FString& OutError);
     void RequestScreenshot(uint64 WindowId, const FHttpResultCallback& Respond);
@@ -111,7 +118,7 @@ private:
     std::vector<FFrameWait> FrameWaits;
     std::map<uint64, FFrame> Frames;
     std::map<uint64, double> Watched;
-    std::deque<nlohmann::json> Input;
+    std::deque<FInputRequest> Input;
     std::deque<FShotRequest> Shots;
     TUniquePtr<FPictureTable> Pictures;
     uint64 NextVersion = 1;
