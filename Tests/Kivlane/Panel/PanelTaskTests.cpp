@@ -275,6 +275,23 @@ TEST_F(FKIVPanelTaskTest, TheBodyShowsTheTabStripFromTwoTabsAndTheSettingsPageWh
     EXPECT_EQ(Panel->BodyPageIndex(), 0);
 }
 
+TEST_F(FKIVPanelTaskTest, ALongConversationTitleStaysOneLineInANarrowPanel)
+{
+    TSharedRef<SKIVPanel> Panel = MakePanel();
+    const TSharedRef<SWindow> Window = ShowAndPaint(Panel, FVector2D(360.0, 640.0));
+    const TSharedPtr<STextBlock> ShortTitle = TextBlockShowing(Panel, "New Chat");
+    ASSERT_TRUE(ShortTitle);
+    const double LineHeight = ShortTitle->GetCachedGeometry().GetLocalSize().Y;
+
+    const FString Long = "Make the hero material match the floor and then list every texture it uses in the level";
+    Panel->ActiveTab->Conversation.title = Long;
+    Window->LayoutWindow();
+    const TSharedPtr<STextBlock> LongTitle = TextBlockShowing(Panel, Long);
+    ASSERT_TRUE(LongTitle);
+    EXPECT_DOUBLE_EQ(LongTitle->GetCachedGeometry().GetLocalSize().Y, LineHeight);
+    EXPECT_LE(LongTitle->GetCachedGeometry().GetLayoutBoundingRect().Right, 360.0);
+}
+
 TEST_F(FKIVPanelTaskTest, AnAppearanceSwitchKeepsTheComposerText)
 {
     TSharedRef<SKIVPanel> Panel = MakePanel();

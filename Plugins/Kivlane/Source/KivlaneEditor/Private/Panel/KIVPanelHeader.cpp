@@ -41,6 +41,8 @@ TSharedRef<SWidget> SKIVPanel::BuildHeaderBar()
     const FString ProjectName = Str::ToUpper(FPaths::GetBaseFilename(FPaths::GetProjectFilePath()));
     const TSharedRef<STextBlock> Title = MakeText(FString(), 10, true);
     Title->SetText(TAttribute<FText>::CreateLambda([this] { return HeaderTitleText(); }));
+    // One line, cut with an ellipsis: a long conversation title must not wrap into a tall, narrow column.
+    Title->SetAutoWrapText(false);
     Title->SetOverflowPolicy(ETextOverflowPolicy::Ellipsis);
     const TSharedRef<STextBlock> Connection = SNew(STextBlock)
         .Text(TAttribute<FText>::CreateLambda([this] { return ConnectionStatusText(); }))
