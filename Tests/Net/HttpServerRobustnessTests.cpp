@@ -1,5 +1,6 @@
 // The listener under hostile clients on the same machine: bodies refused before they are read, and
 // slow connections that cannot crowd out a fresh client or grow the thread count.
+#include "Net/HttpServer/HttpServerLimits.h"
 #include "Net/HttpServer/HttpServerModule.h"
 #include "Net/Testing/LoopbackPort.h"
 #include "NetTestSupport.h"
@@ -8,6 +9,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <mutex>
@@ -146,6 +148,33 @@ namespace
                                FString(Cap, 'x')));
         EXPECT_TRUE(Whole.ReadResponse().ends_with("\r\n\r\n" + std::to_string(Cap)));
         EXPECT_EQ(Handled.load(), 1);
+    }
+
+    TEST_F(FHttpServerRobustness, AKeptAliveConnectionClosesOnlyOnceItHasSatIdle)
+    {
+        const FString Ping = Head("Authorization: " + Secret + "\r\nContent-Length: 4\r\n") + "ping";
+        NetTest::FRawConnection Quiet("127.0.0.1", Port);
+        NetTest::FRawConnection Busy("127.0.0.1", Port);
+        ASSERT_TRUE(Quiet.Send(Ping));
+        ASSERT_TRUE(Quiet.ReadResponse().ends_with("\r\n\r\n4"));
+        const auto Answered = std::chrono::steady_clock::now();
+
+        // A connection asked something every two seconds is never idle long enough to be closed; the
+        // quiet one stays open until its idle time has passed.
+        for (int Round = 0; Round < 4; ++Round)
+        {
+            ASSERT_TRUE(Busy.Send(Ping)) << "round " << Round;
+            ASSERT_TRUE(Busy.ReadResponse().ends_with("\r\n\r\n4")) << "round " << Round;
+            EXPECT_FALSE(Busy.IsClosedByPeer(2000)) << "round " << Round;
+            const bool bQuietClosed = Quiet.IsClosedByPeer(0);
+            if (std::chrono::steady_clock::now() - Answered < HttpServerLimits::KeepAliveIdle)
+            {
+                EXPECT_FALSE(bQuietClosed) << "closed before its idle time, round " << Round;
+            }
+        }
+
+        EXPECT_TRUE(Quiet.IsClosedByPeer(15000));
+        EXPECT_TRUE(FreshClientIsAnswered());
     }
 
     TEST_F(FHttpServerRobustness, SlowAndIdleConnectionsNeitherShutOutAFreshClientNorAddThreads)
