@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -141,5 +142,74 @@ namespace
         Queued = 1;
         Loop.RemovePendingWorkCheck(Check);
         EXPECT_FALSE(Loop.HasPendingWork());
+    }
+
+    // Frames nobody watches come at the background rate; a watcher brings the full rate from the next
+    // frame on, and its leaving takes it away again.
+    TEST_F(FFrameDriverTest, UnwatchedFramesRunAtTheBackgroundRate)
+    {
+        FEngineLoop& Loop = FEngineLoop::Get();
+        bool bWatched = false;
+        const FDelegateHandle Check = Loop.AddForegroundCheck([&bWatched] { return bWatched; });
+        std::vector<float> Lengths;
+        Steps.push_back(Loop.AddFrameStep(EFrameStage::CoreTickers, [&](float DeltaSeconds) {
+            Lengths.push_back(DeltaSeconds);
+            bWatched = Lengths.size() == 2 || Lengths.size() == 3;
+            if (Lengths.size() == 6)
+            {
+                Loop.RequestQuit();
+            }
+        }));
+
+        Loop.RunUntilQuit(60.0, 15.0);
+        Loop.RemoveForegroundCheck(Check);
+
+        const float Background = static_cast<float>(1.0 / 15.0);
+        const float Full = static_cast<float>(1.0 / 60.0);
+        EXPECT_EQ(Lengths, (std::vector<float>{Background, Background, Full, Full, Background, Background}));
+        EXPECT_FALSE(Loop.IsInForeground());
+        EXPECT_EQ(Loop.GetPacedFrameRate(60.0, 0.0), 60.0) << "no background rate asked for";
+    }
+
+    // Only the sleep between frames grows in the background: work posted while the loop sleeps, and
+    // work still waiting after a frame, run the next frame at once. Real clock: the background frame
+    // is 30 s long, the test allows half of that.
+    TEST(FFrameDriverRealClockTest, WorkDoesNotWaitOutABackgroundFrame)
+    {
+        FClock::Get().SetReal();
+        FTaskGraph::ProcessGameThreadTasks();
+        FEngineLoop& Loop = FEngineLoop::Get();
+        constexpr double BackgroundFramesPerSecond = 1.0 / 30.0;
+        ASSERT_EQ(Loop.GetPacedFrameRate(60.0, BackgroundFramesPerSecond), BackgroundFramesPerSecond);
+        int32 Frames = 0;
+        int32 Queued = 0;
+        std::thread Poster;
+        const FDelegateHandle Check = Loop.AddPendingWorkCheck([&Queued] { return Queued > 0; });
+        const FDelegateHandle Step = Loop.AddFrameStep(EFrameStage::CoreTickers, [&](float) {
+            ++Frames;
+            if (Frames == 1)
+            {
+                // Posted from a worker while the loop sleeps; the task leaves work for a frame after it.
+                Poster = std::thread([&Queued] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    AsyncTask(ENamedThreads::GameThread, [&Queued] { Queued = 2; });
+                });
+            }
+            else if (Queued > 0 && --Queued == 0)
+            {
+                Loop.RequestQuit();
+            }
+        });
+
+        const auto Start = std::chrono::steady_clock::now();
+        Loop.RunUntilQuit(60.0, BackgroundFramesPerSecond);
+        const double Elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        Poster.join();
+        Loop.RemoveFrameStep(Step);
+        Loop.RemovePendingWorkCheck(Check);
+        Loop.ClearQuit();
+
+        EXPECT_EQ(Queued, 0) << "the posted task and the work it left have run";
+        EXPECT_LT(Elapsed, 15.0);
     }
 }

@@ -199,3 +199,25 @@ TEST_F(FBrowserViewTest, DroppedFilesKeepOnlyTheirOwnNameInsideTheDropFolder)
     EXPECT_EQ(Saved.parent_path().parent_path(), Drops);
     EXPECT_TRUE(std::filesystem::exists(Saved));
 }
+
+// A page polling for frames puts the editor in the foreground, at the full frame rate; once no page has
+// asked for a while, it is back at the background rate.
+TEST_F(FBrowserViewTest, PollingPageKeepsTheFullFrameRateUntilItStops)
+{
+    FEngineLoop& Loop = FEngineLoop::Get();
+    EXPECT_EQ(Loop.GetPacedFrameRate(60.0, 15.0), 15.0) << "no page yet";
+    const auto Frame = WhileTicking([this] {
+        httplib::Client Client("127.0.0.1", View.GetPort());
+        return Client.Get("/frame?since=0", Authorised());
+    });
+    ASSERT_TRUE(Frame);
+    ASSERT_EQ(Frame->status, 200);
+    EXPECT_EQ(Loop.GetPacedFrameRate(60.0, 15.0), 60.0) << "a page has just polled";
+
+    FClock::Get().Advance(10.0);
+    EXPECT_EQ(Loop.GetPacedFrameRate(60.0, 15.0), 60.0) << "a page between polls";
+    FClock::Get().Advance(10.0);
+    EXPECT_EQ(Loop.GetPacedFrameRate(60.0, 15.0), 15.0) << "the page stopped polling";
+    View.Stop();
+    EXPECT_EQ(Loop.GetPacedFrameRate(60.0, 15.0), 15.0);
+}

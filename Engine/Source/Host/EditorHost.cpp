@@ -43,6 +43,15 @@ namespace
 
     const char* const RunTestsCommand = "Automation RunTests";
 
+    // While no page shows the editor's window (always, in the windowless program) nobody sees its
+    // frames, so it ticks at a background rate, as editors do when they are not in front. Every sleep
+    // and wake-up costs about 200 us of a core on a virtual machine, so 60 of them a second alone are
+    // over 1 % of a core for an editor doing nothing; 15 are a quarter of that, and what is pumped
+    // once a frame (a child's output, tickers) is still late by at most 67 ms. Work that wakes the
+    // loop (tasks, requests, completions) runs the next frame at once at any rate.
+    constexpr double FramesPerSecond = 60.0;
+    constexpr double BackgroundFramesPerSecond = 15.0;
+
     // Start-up phases the host loads modules in, before and after the post-engine-init event.
     const ELoadingPhase::Type PhasesBeforeEngineInit[] = {
         ELoadingPhase::EarliestPossible, ELoadingPhase::PostConfigInit, ELoadingPhase::PreEarlyLoadingScreen,
@@ -379,7 +388,7 @@ namespace EditorHost
             }
             else
             {
-                FEngineLoop::Get().RunUntilQuit();
+                FEngineLoop::Get().RunUntilQuit(FramesPerSecond, BackgroundFramesPerSecond);
                 UE_LOG(LogExit, Display, "Quit requested.");
             }
         }

@@ -8,6 +8,29 @@
 #include <algorithm>
 #include <chrono>
 
+namespace
+{
+    template <class FChecks>
+    FDelegateHandle AddCheck(FChecks& Checks, TFunction<bool()> Check)
+    {
+        const FDelegateHandle Handle = FDelegateHandle::NewHandle();
+        Checks.emplace_back(Handle, std::move(Check));
+        return Handle;
+    }
+
+    template <class FChecks>
+    void RemoveCheck(FChecks& Checks, FDelegateHandle Handle)
+    {
+        std::erase_if(Checks, [&Handle](const auto& Check) { return Check.first == Handle; });
+    }
+
+    template <class FChecks>
+    bool AnyCheckHolds(const FChecks& Checks)
+    {
+        return std::any_of(Checks.begin(), Checks.end(), [](const auto& Check) { return Check.second(); });
+    }
+}
+
 FEngineLoop& FEngineLoop::Get()
 {
     static FEngineLoop Loop;
@@ -22,19 +45,37 @@ FEngineLoop::FEngineLoop()
 
 FDelegateHandle FEngineLoop::AddPendingWorkCheck(TFunction<bool()> HasWork)
 {
-    const FDelegateHandle Handle = FDelegateHandle::NewHandle();
-    PendingWorkChecks.emplace_back(Handle, std::move(HasWork));
-    return Handle;
+    return AddCheck(PendingWorkChecks, std::move(HasWork));
 }
 
 void FEngineLoop::RemovePendingWorkCheck(FDelegateHandle Handle)
 {
-    std::erase_if(PendingWorkChecks, [&Handle](const auto& Check) { return Check.first == Handle; });
+    RemoveCheck(PendingWorkChecks, Handle);
 }
 
 bool FEngineLoop::HasPendingWork() const
 {
-    return std::any_of(PendingWorkChecks.begin(), PendingWorkChecks.end(), [](const auto& Check) { return Check.second(); });
+    return AnyCheckHolds(PendingWorkChecks);
+}
+
+FDelegateHandle FEngineLoop::AddForegroundCheck(TFunction<bool()> IsWatched)
+{
+    return AddCheck(ForegroundChecks, std::move(IsWatched));
+}
+
+void FEngineLoop::RemoveForegroundCheck(FDelegateHandle Handle)
+{
+    RemoveCheck(ForegroundChecks, Handle);
+}
+
+bool FEngineLoop::IsInForeground() const
+{
+    return AnyCheckHolds(ForegroundChecks);
+}
+
+double FEngineLoop::GetPacedFrameRate(double MaxFramesPerSecond, double BackgroundFramesPerSecond) const
+{
+    return BackgroundFramesPerSecond > 0.0 && !IsInForeground() ? BackgroundFramesPerSecond : MaxFramesPerSecond;
 }
 
 FDelegateHandle FEngineLoop::AddFrameStep(EFrameStage Stage, FFrameStep Step)
@@ -97,11 +138,11 @@ void FEngineLoop::RunFrame(double MaxFramesPerSecond)
     WaitForNextFrame(FrameStart, FrameSeconds);
 }
 
-void FEngineLoop::RunUntilQuit(double MaxFramesPerSecond)
+void FEngineLoop::RunUntilQuit(double MaxFramesPerSecond, double BackgroundFramesPerSecond)
 {
     while (!IsQuitRequested())
     {
-        RunFrame(MaxFramesPerSecond);
+        RunFrame(GetPacedFrameRate(MaxFramesPerSecond, BackgroundFramesPerSecond));
     }
 }
 

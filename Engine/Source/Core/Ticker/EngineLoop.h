@@ -8,8 +8,10 @@
 //
 // The host runs frames with RunUntilQuit (real clock): while work waits for the game thread (its
 // tasks, HTTP completions, whatever else a pending-work check reports) the next frame runs at once,
-// otherwise the loop sleeps up to a 60th of a second or until woken. Tests call Tick(dt) with the
-// manual clock.
+// otherwise the loop sleeps up to a 60th of a second or until woken. While no foreground check says
+// someone is looking at the editor, the host may ask for a lower background rate: only the sleep
+// between frames grows, so work that wakes the loop is as quick as in the foreground. Tests call
+// Tick(dt) with the manual clock.
 #include "Core/Delegates/Delegate.h"
 
 #include <atomic>
@@ -52,8 +54,9 @@ public:
     // a second (1 / MaxFramesPerSecond) has passed, unless Wake is called; with the manual clock the
     // frame advances the clock by that share instead of waiting.
     void RunFrame(double MaxFramesPerSecond = 60.0);
-    // RunFrame until RequestQuit (or a quit signal the host forwards).
-    void RunUntilQuit(double MaxFramesPerSecond = 60.0);
+    // RunFrame until RequestQuit (or a quit signal the host forwards), each frame at the rate
+    // GetPacedFrameRate chooses before it.
+    void RunUntilQuit(double MaxFramesPerSecond = 60.0, double BackgroundFramesPerSecond = 0.0);
 
     // Ends the current frame's wait at once (queued game-thread work). Safe from any thread.
     void Wake();
@@ -63,6 +66,14 @@ public:
     FDelegateHandle AddPendingWorkCheck(TFunction<bool()> HasWork);
     void RemovePendingWorkCheck(FDelegateHandle Handle);
     bool HasPendingWork() const;
+
+    // A check, run on the game thread between frames, that says someone is looking at the editor (a
+    // page shows one of its windows), so frames keep the full rate. Call both on the game thread.
+    FDelegateHandle AddForegroundCheck(TFunction<bool()> IsWatched);
+    void RemoveForegroundCheck(FDelegateHandle Handle);
+    bool IsInForeground() const;
+    // MaxFramesPerSecond in the foreground; BackgroundFramesPerSecond (when above 0) otherwise.
+    double GetPacedFrameRate(double MaxFramesPerSecond, double BackgroundFramesPerSecond) const;
 
     // Safe from any thread. ClearQuit makes the loop runnable again (tests).
     void RequestQuit();
@@ -79,10 +90,13 @@ private:
         FFrameStep Function;
     };
 
+    using FChecks = std::vector<std::pair<FDelegateHandle, TFunction<bool()>>>;
+
     void WaitForNextFrame(double FrameStartSeconds, double FrameSeconds);
 
     std::vector<std::shared_ptr<FStep>> Steps;
-    std::vector<std::pair<FDelegateHandle, TFunction<bool()>>> PendingWorkChecks;
+    FChecks PendingWorkChecks;
+    FChecks ForegroundChecks;
     double LastFrameSeconds = -1.0;
 
     std::mutex WakeMutex;

@@ -10,6 +10,7 @@
 #include "Core/Images/ImageUtils.h"
 #include "Core/Text/Str.h"
 #include "Core/Text/Utf8.h"
+#include "Core/Time/Clock.h"
 #include "Core/Ticker/EngineLoop.h"
 #include "Net/HttpServer/HttpListener.h"
 #include "Net/HttpServer/HttpRequestChecks.h"
@@ -26,7 +27,6 @@
 #include "UI/Widgets/SWindow.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace
 {
@@ -74,11 +74,6 @@ namespace
         TUniquePtr<FHttpServerResponse> Frame = FHttpServerResponse::Create(Json, "application/json");
         Frame->Headers["Cache-Control"] = {"no-store"};
         return Frame;
-    }
-
-    double SteadySeconds()
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
     FKey KeyFromPage(const FString& Name)
@@ -237,6 +232,7 @@ bool FBrowserView::Start(const FBrowserViewOptions& InOptions, FString& OutError
     BindRoutes(*Listener->GetRouter());
     Listener->Start();
     FrameStep = FEngineLoop::Get().AddFrameStep(EFrameStage::UI, [this](float) { Tick(); });
+    ForegroundCheck = FEngineLoop::Get().AddForegroundCheck([this] { return IsWatched(); });
     bRunning = true;
     return true;
 }
@@ -248,6 +244,7 @@ void FBrowserView::Stop()
         return;
     }
     FEngineLoop::Get().RemoveFrameStep(FrameStep);
+    FEngineLoop::Get().RemoveForegroundCheck(ForegroundCheck);
     std::vector<FFrameWait> Waits;
     std::deque<FShotRequest> PendingShots;
     std::deque<FInputRequest> PendingInput;
@@ -283,11 +280,17 @@ void FBrowserView::WaitForFrame(uint64 WindowId, uint64 Since, const FHttpResult
     FString Json;
     {
         std::lock_guard Lock(Mutex);
-        Watched[WindowId] = SteadySeconds();
+        const double Now = FClock::Get().Seconds();
+        if (WatchedWindows(Now).empty())
+        {
+            // The loop may be sleeping out a background frame; the page gets the full rate at once.
+            FEngineLoop::Get().Wake();
+        }
+        Watched[WindowId] = Now;
         const auto It = Frames.find(WindowId);
         if (!bStopping && (It == Frames.end() || It->second.Version <= Since))
         {
-            FrameWaits.push_back({WindowId, Since, SteadySeconds() + PollWaitSeconds, Respond});
+            FrameWaits.push_back({WindowId, Since, Now + PollWaitSeconds, Respond});
             return;
         }
         if (!bStopping)
@@ -521,14 +524,7 @@ void FBrowserView::PublishFrames()
     TArray<uint64> WatchedIds;
     {
         std::lock_guard Lock(Mutex);
-        const double Now = SteadySeconds();
-        for (const auto& [Id, LastSeen] : Watched)
-        {
-            if (Now - LastSeen <= WatchSeconds)
-            {
-                WatchedIds.push_back(Id);
-            }
-        }
+        WatchedIds = WatchedWindows(FClock::Get().Seconds());
     }
     for (const uint64 Id : WatchedIds)
     {
@@ -551,12 +547,31 @@ void FBrowserView::PublishFrames()
     AnswerFrameWaits();
 }
 
+TArray<uint64> FBrowserView::WatchedWindows(double Now) const
+{
+    TArray<uint64> Ids;
+    for (const auto& [Id, LastSeen] : Watched)
+    {
+        if (Now - LastSeen <= WatchSeconds)
+        {
+            Ids.push_back(Id);
+        }
+    }
+    return Ids;
+}
+
+bool FBrowserView::IsWatched() const
+{
+    std::lock_guard Lock(Mutex);
+    return !WatchedWindows(FClock::Get().Seconds()).empty();
+}
+
 void FBrowserView::AnswerFrameWaits()
 {
     TArray<std::pair<FHttpResultCallback, FString>> Due;
     {
         std::lock_guard Lock(Mutex);
-        const double Now = SteadySeconds();
+        const double Now = FClock::Get().Seconds();
         std::erase_if(FrameWaits, [&](const FFrameWait& Wait) {
             const auto It = Frames.find(Wait.WindowId);
             const bool bNewer = It != Frames.end() && It->second.Version > Wait.Since;

@@ -54,6 +54,8 @@ public:
 
     // The frame step: queued input, frames for watched windows, screenshots.
     void Tick();
+    // A page has asked for one of the windows lately: the editor is in the foreground.
+    bool IsWatched() const;
 
 private:
     struct FFrame
@@ -97,6 +99,9 @@ private:
     bool SaveDrop(const nlohmann::json& Request, FString& OutError);
     void RequestScreenshot(uint64 WindowId, const FHttpResultCallback& Respond);
 
+    // Windows a page has asked for within the watch time; call holding Mutex.
+    TArray<uint64> WatchedWindows(double Now) const;
+
     // Game-thread side.
     TSharedPtr<SWindow> ResolveWindow(uint64 WindowId) const;
     void ApplyInput(const nlohmann::json& Request);
@@ -108,6 +113,7 @@ private:
 
     TUniquePtr<FHttpListener> Listener;
     FDelegateHandle FrameStep;
+    FDelegateHandle ForegroundCheck;
     FBrowserViewOptions Options;
     FString Token;
     int32 Port = 0;
