@@ -5,6 +5,8 @@
 #include "Core/Ticker/Ticker.h"
 #include "Core/Time/Clock.h"
 
+#include "Core/Async/SpinWait.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -150,13 +152,22 @@ void FEngineLoop::WaitForNextFrame(double FrameStartSeconds, double FrameSeconds
 {
     // Work already waiting would otherwise sit out the rest of the frame: one queued request per
     // frame must not mean one per 60th of a second.
-    const double Remaining = HasPendingWork() ? 0.0 : FrameStartSeconds + FrameSeconds - FClock::Get().Seconds();
-    std::unique_lock<std::mutex> Lock(WakeMutex);
-    if (Remaining > 0.0)
+    const bool bWorkWaiting = HasPendingWork();
+    const double Remaining = bWorkWaiting ? 0.0 : FrameStartSeconds + FrameSeconds - FClock::Get().Seconds();
+    if (Remaining > 0.0 && bWokenByWork)
     {
-        WakeSignal.wait_for(Lock, std::chrono::duration<double>(Remaining),
-                            [this] { return bWakePending || bQuitRequested.load(); });
+        // Work tends to come in runs (a client's next call follows its answer within microseconds), and
+        // waking a sleeping thread costs far more than that on a busy or virtual machine.
+        SpinWait::Until([this] { return bWakePending.load() || bQuitRequested.load(); }, std::chrono::microseconds(300));
     }
+    std::unique_lock<std::mutex> Lock(WakeMutex);
+    bool bWoken = bWorkWaiting || bWakePending.load();
+    if (Remaining > 0.0 && !bWoken)
+    {
+        bWoken = WakeSignal.wait_for(Lock, std::chrono::duration<double>(Remaining),
+                                     [this] { return bWakePending.load() || bQuitRequested.load(); });
+    }
+    bWokenByWork = bWoken;
     bWakePending = false;
 }
 

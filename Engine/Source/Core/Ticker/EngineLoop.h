@@ -101,6 +101,8 @@ private:
 
     std::mutex WakeMutex;
     std::condition_variable WakeSignal;
-    bool bWakePending = false;
+    std::atomic<bool> bWakePending{false};
+    // The frame just run was started by work rather than by the clock.
+    bool bWokenByWork = false;
     std::atomic<bool> bQuitRequested{false};
 };
