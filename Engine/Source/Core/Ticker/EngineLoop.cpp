@@ -1,11 +1,10 @@
 #include "Core/Ticker/EngineLoop.h"
 
+#include "Core/Async/SpinWait.h"
 #include "Core/Async/TaskGraph.h"
 #include "Core/Ticker/FrameCounter.h"
 #include "Core/Ticker/Ticker.h"
 #include "Core/Time/Clock.h"
-
-#include "Core/Async/SpinWait.h"
 
 #include <algorithm>
 #include <chrono>
