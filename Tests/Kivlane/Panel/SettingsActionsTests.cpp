@@ -51,6 +51,13 @@ public:
         Skills = ProjectDir + "/.claude/skills";
     }
 
+    // The panel saves its tabs when it goes: while the scratch project is still the open one.
+    void TearDown() override
+    {
+        Panel.reset();
+        FKIVPanelTest::TearDown();
+    }
+
     TSharedPtr<SKIVPanel> Panel;
     FString Skills;
 };
